@@ -1,0 +1,30 @@
+#pragma once
+// The command line of the game executable.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvane::app {
+
+struct Options {
+  bool headless = false;
+  int frames = -1;           // -1: until the window closes (headless: kDefaultHeadlessFrames)
+  float fixed_dt = 1.0f / 60.0f;
+  bool fixed_dt_set = false;
+  std::string scene = "Ingame";
+  std::string content = "";  // empty: the content folder found beside the executable or source
+  bool authoring = false;
+  int screen_w = 1080, screen_h = 1920;
+  std::optional<std::vector<float>> safe_area;  // x, y, w, h in pixels
+  std::string script, dump_state, screenshot;
+  bool help = false, version = false;
+};
+
+constexpr int kDefaultHeadlessFrames = 600;
+
+// Parses argv; throws std::invalid_argument with a one-line message on bad arguments.
+Options ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace torvane::app

@@ -1,0 +1,70 @@
+// The game executable: loads a scene from content and runs the frame loop.
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "engine/content/content.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+int Fail(const std::string& msg) {
+  std::fprintf(stderr, "torvane: %s\n", msg.c_str());
+  return 2;
+}
+
+std::string FindContent(const std::string& requested) {
+  if (!requested.empty()) return requested;
+  std::error_code ec;
+  if (fs::is_directory("content", ec)) return "content";
+  return TORVANE_SOURCE_DIR "/content";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  torvane::app::Options opt;
+  try {
+    opt = torvane::app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& e) {
+    return Fail(e.what());
+  }
+  if (opt.help) {
+    std::fputs(torvane::app::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (opt.version) {
+    std::printf("torvane %s\n", TORVANE_VERSION);
+    return 0;
+  }
+
+  const std::string content = FindContent(opt.content);
+  std::error_code ec;
+  if (!fs::is_directory(content, ec)) return Fail("content folder \"" + content + "\" does not exist");
+  Application::set_contentPath(content);
+  Application::set_isEditor(opt.authoring);
+
+  Runtime rt;
+  InstallInputPhase(rt);
+  content::InstallSceneResolver();
+  try {
+    SceneManager::LoadSceneNow(opt.scene);
+  } catch (const ContentError& e) {
+    return Fail(e.what());
+  }
+
+  const int frames = opt.frames >= 0 ? opt.frames : torvane::app::kDefaultHeadlessFrames;
+  for (int i = 0; i < frames; ++i) {
+    rt.Step(opt.fixed_dt);
+    if (std::string err = rt.TakeLoadError(); !err.empty()) return Fail(err);
+  }
+  return 0;
+}

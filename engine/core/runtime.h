@@ -1,0 +1,194 @@
+#pragma once
+// The runtime: owns the scenes and module services and runs the frame loop in the fixed order
+// input → time → starts → fixed steps → UI events → updates → late updates → animation → render →
+// deferred destroys and scene loads.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/scene.h"
+
+namespace engine {
+
+// Points in the frame where engine modules run their work. Within a phase, hooks run by order.
+enum class Phase {
+  Input,       // gather input events
+  FixedStep,   // once per fixed step: physics, then collision callbacks
+  UIEvents,    // pointer down / up / click
+  Update,      // after the behaviours' OnUpdate: frame streams, routines, timers, tweens
+  LateUpdate,  // after the behaviours' OnLateUpdate
+  Animate,     // animators and particles
+  Render,
+  EndOfFrame,  // after deferred destroys and scene loads
+};
+
+// Per-runtime state of an engine module, created on first use and destroyed with the runtime
+// after every scene object is gone.
+class Service {
+ public:
+  virtual ~Service() = default;
+};
+
+class Runtime {
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static Runtime& Current();
+  static bool HasCurrent();
+
+  // Runs one frame of dt unscaled seconds.
+  void Step(float dt);
+
+  using HookId = int;
+  HookId AddHook(Phase phase, int order, std::function<void()> fn);
+  void RemoveHook(HookId id);
+
+  template <class T>
+  T& GetService() {
+    auto it = services_.find(typeid(T));
+    if (it != services_.end()) return static_cast<T&>(*it->second);
+    auto s = std::make_unique<T>();
+    T& ref = *s;
+    services_.emplace(typeid(T), std::move(s));
+    service_order_.push_back(typeid(T));
+    return ref;
+  }
+  template <class T>
+  T* FindService() {
+    auto it = services_.find(typeid(T));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  // Runs the pause hooks of every enabled behaviour (focus lost, minimised, and back).
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+
+  // Exceptions escaping a hook are logged with the object's name and the frame goes on.
+  template <class F>
+  void Call(Behaviour& b, const char* hook, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      ReportHookError(b, hook, e.what());
+    }
+  }
+  // Every behaviour whose hooks currently run, in the order they were enabled.
+  std::vector<Behaviour*> LiveBehaviours() const;
+
+  // The last error of a deferred scene load, cleared when read.
+  std::string TakeLoadError();
+
+  // Internal to the core: activation and destruction.
+  void RefreshActivation(SceneObject& root);
+  void QueueDestroy(Object* o);
+  void ProcessDestroys();
+  void DestroyNow(SceneObject& root);  // runs disable and destroy hooks, then frees the tree
+  void MoveToSurviving(SceneObject& root);
+
+ private:
+  friend class SceneManager;
+  friend class Time;
+  friend class Scene;
+  static void MarkPending(SceneObject& o);
+  void ReportHookError(Behaviour& b, const char* hook, const char* what);
+  void RunHooks(Phase phase);
+  void RunStarts();
+  void Hook(Behaviour& b);
+  void Unhook(Behaviour& b);
+  void CompactLive();
+  void TearDown(SceneObject& o, std::vector<Object*>& dead);
+  void ProcessSceneLoads();
+  Scene& ReplaceScenes(const std::string& name);
+  void DestroyScene(Scene& s);
+
+  struct HookEntry {
+    HookId id;
+    int order;
+    std::function<void()> fn;
+  };
+  std::map<Phase, std::vector<HookEntry>> hooks_;
+  HookId next_hook_ = 1;
+
+  std::vector<Behaviour*> live_;  // may hold nulls until compacted
+  std::vector<Ref<Behaviour>> pending_start_;
+  std::vector<Ref<Object>> destroy_queue_;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> surviving_;
+  std::map<std::string, SceneBuilder> builders_;
+  std::function<SceneBuilder(const std::string&)> resolver_;
+  std::string pending_load_;
+  int pending_load_delay_ = -1;
+  std::string load_error_;
+  std::map<int, SceneManager::UnloadListener> unload_listeners_;
+  int next_listener_ = 1;
+
+  std::map<std::type_index, std::unique_ptr<Service>> services_;
+  std::vector<std::type_index> service_order_;
+
+  // Time.
+  float time_scale_ = 1;
+  float delta_ = 0, unscaled_delta_ = 0;
+  double time_ = 0, unscaled_time_ = 0, fixed_time_ = 0, accumulator_ = 0;
+  int frame_count_ = 0;
+  bool in_fixed_ = false;
+  bool paused_ = false;
+
+  Runtime* previous_ = nullptr;
+};
+
+// Game time. Scaled values follow timeScale; inside a fixed step deltaTime is the fixed step.
+class Time {
+ public:
+  static float deltaTime();
+  static float unscaledDeltaTime();
+  static float time();
+  static float unscaledTime();
+  static float timeScale();
+  static void set_timeScale(float s);
+  static int frameCount();
+  static float fixedTime();
+  static constexpr float fixedDeltaTime() { return 0.02f; }
+  static bool inFixedTimeStep();
+};
+
+class Application {
+ public:
+  static int targetFrameRate();
+  static void set_targetFrameRate(int fps);
+  // True when run as the authoring tool (the engine's editor), false in normal play.
+  static bool isEditor();
+  static void set_isEditor(bool on);
+  // The engine log switch.
+  static bool logEnabled();
+  static void set_logEnabled(bool on);
+  // The content folder that scenes, templates, assets and resources load from.
+  static const std::string& contentPath();
+  static void set_contentPath(std::string dir);
+};
+
+// First active object of the type in the loaded scenes, in hierarchy order, or nullptr.
+Component* FindFirstComponent(const std::function<bool(const Component&)>& match);
+template <class T>
+T* FindFirstObjectByType() {
+  return dynamic_cast<T*>(FindFirstComponent(
+      [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+}
+template <class T>
+std::vector<T*> FindObjectsByType() {
+  std::vector<T*> out;
+  FindFirstComponent([&](const Component& c) {
+    if (auto* t = dynamic_cast<const T*>(&c)) out.push_back(const_cast<T*>(t));
+    return false;
+  });
+  return out;
+}
+
+}  // namespace engine

@@ -13,8 +13,8 @@ int ParseInt(const std::string& flag, const std::string& v, int min) {
   int out = 0;
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
   if (ec != std::errc() || p != v.data() + v.size() || out < min)
-    throw std::invalid_argument(flag + " expects a whole number of at least " + std::to_string(min) +
-                                ", got \"" + v + "\"");
+    throw std::invalid_argument(flag + " expects a whole number of at least " +
+                                std::to_string(min) + ", got \"" + v + "\"");
   return out;
 }
 
@@ -64,7 +64,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.fixed_dt_set = true;
     } else if (a == "--scene") {
       o.scene = value();
-      if (o.scene.empty() || o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos)
+      if (o.scene.empty() || o.scene.find('/') != std::string::npos ||
+          o.scene.find("..") != std::string::npos)
         throw std::invalid_argument("--scene expects a scene name, got \"" + o.scene + "\"");
     } else if (a == "--content") {
       o.content = value();
@@ -73,7 +74,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--screen") {
       const std::string& v = value();
       const size_t x = v.find('x');
-      if (x == std::string::npos) throw std::invalid_argument("--screen expects WxH, got \"" + v + "\"");
+      if (x == std::string::npos)
+        throw std::invalid_argument("--screen expects WxH, got \"" + v + "\"");
       o.screen_w = ParseInt(a, v.substr(0, x), 1);
       o.screen_h = ParseInt(a, v.substr(x + 1), 1);
     } else if (a == "--safe-area") {
@@ -91,7 +93,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         }
       }
       if (parts.size() != 4 || parts[2] <= 0 || parts[3] <= 0)
-        throw std::invalid_argument("--safe-area expects X,Y,W,H with a positive size, got \"" + v + "\"");
+        throw std::invalid_argument("--safe-area expects X,Y,W,H with a positive size, got \"" + v +
+                                    "\"");
       o.safe_area = parts;
     } else if (a == "--script") {
       o.script = value();

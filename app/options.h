@@ -9,7 +9,7 @@ namespace torvane::app {
 
 struct Options {
   bool headless = false;
-  int frames = -1;           // -1: until the window closes (headless: kDefaultHeadlessFrames)
+  int frames = -1;  // -1: until the window closes (headless: kDefaultHeadlessFrames)
   float fixed_dt = 1.0f / 60.0f;
   bool fixed_dt_set = false;
   std::string scene = "Ingame";

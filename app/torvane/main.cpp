@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
 
   const std::string content = FindContent(opt.content);
   std::error_code ec;
-  if (!fs::is_directory(content, ec)) return Fail("content folder \"" + content + "\" does not exist");
+  if (!fs::is_directory(content, ec))
+    return Fail("content folder \"" + content + "\" does not exist");
   Application::set_contentPath(content);
   Application::set_isEditor(opt.authoring);
 

@@ -126,7 +126,8 @@ Component* FindForOverride(SceneObject& root, const std::string& key, const Type
   info = TypeRegistry::Get().Find(type);
   if (!info) return nullptr;
   for (const auto& c : target->components())
-    if (const TypeInfo* ci = TypeRegistry::Get().Of(*c); ci && (ci == info || std::type_index(typeid(*c)) == info->type))
+    if (const TypeInfo* ci = TypeRegistry::Get().Of(*c);
+        ci && (ci == info || std::type_index(typeid(*c)) == info->type))
       return c.get();
   return nullptr;
 }
@@ -142,8 +143,9 @@ std::unique_ptr<SceneObject> ReadNode(const Json& j, ReadContext& ctx) {
   } else {
     node = std::make_unique<SceneObject>("GameObject");
   }
-  static const std::set<std::string> known = {"name",       "tag",      "layer",    "active", "id",
-                                              "transform",  "components", "children", "template", "set"};
+  static const std::set<std::string> known = {"name",     "tag",       "layer",      "active",
+                                              "id",       "transform", "components", "children",
+                                              "template", "set"};
   for (const auto& [key, value] : j.items()) {
     ReadContext::Scope s(ctx, key);
     if (!known.count(key)) ctx.Fail("unknown node key \"" + key + "\"");
@@ -211,7 +213,9 @@ void RunFixups(ReadContext& ctx) {
   ctx.fixups.clear();
 }
 
-Store& TheStore() { return Runtime::Current().GetService<Store>(); }
+Store& TheStore() {
+  return Runtime::Current().GetService<Store>();
+}
 
 }  // namespace
 
@@ -340,7 +344,8 @@ struct Writer {
   }
 };
 
-Json WriteNode(const SceneObject& o, Writer& w, WriteContext& wc, std::set<const Object*>& in_scene) {
+Json WriteNode(const SceneObject& o, Writer& w, WriteContext& wc,
+               std::set<const Object*>& in_scene) {
   Json n = Json::object();
   n["name"] = o.name();
   if (o.tag() != "Untagged") n["tag"] = o.tag();

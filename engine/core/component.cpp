@@ -7,8 +7,12 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::tag() const { return owner_->tag(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+const std::string& Component::tag() const {
+  return owner_->tag();
+}
 
 void Behaviour::set_enabled(bool on) {
   if (enabled_ == on) return;

@@ -71,7 +71,8 @@ struct Codec {
 template <>
 struct Codec<bool> {
   static void Read(const Json& v, bool& out, ReadContext& ctx) {
-    if (!v.is_boolean()) ctx.Fail(std::string("expected a boolean, found ") + detail::JsonTypeName(v));
+    if (!v.is_boolean())
+      ctx.Fail(std::string("expected a boolean, found ") + detail::JsonTypeName(v));
     out = v.get<bool>();
   }
   static Json Write(const bool& in, WriteContext&) { return in; }
@@ -122,7 +123,8 @@ struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
 template <>
 struct Codec<std::string> {
   static void Read(const Json& v, std::string& out, ReadContext& ctx) {
-    if (!v.is_string()) ctx.Fail(std::string("expected a string, found ") + detail::JsonTypeName(v));
+    if (!v.is_string())
+      ctx.Fail(std::string("expected a string, found ") + detail::JsonTypeName(v));
     out = v.get<std::string>();
   }
   static Json Write(const std::string& in, WriteContext&) { return in; }
@@ -153,7 +155,9 @@ struct Codec<Vector4> : VecCodec<4> {};
 template <>
 struct Codec<Color> {
   static void Read(const Json& v, Color& out, ReadContext& ctx);
-  static Json Write(const Color& in, WriteContext&) { return Json::array({in.r, in.g, in.b, in.a}); }
+  static Json Write(const Color& in, WriteContext&) {
+    return Json::array({in.r, in.g, in.b, in.a});
+  }
   static void Copy(const Color& s, Color& d, CloneContext&) { d = s; }
 };
 
@@ -188,7 +192,8 @@ struct Codec<Ref<T>> {
   static void Read(const Json& v, Ref<T>& out, ReadContext& ctx) {
     out = nullptr;
     if (v.is_null()) return;
-    if (!v.is_object()) ctx.Fail("expected {\"ref\": id}, {\"template\": path}, {\"asset\": path} or null");
+    if (!v.is_object())
+      ctx.Fail("expected {\"ref\": id}, {\"template\": path}, {\"asset\": path} or null");
     auto origin = std::make_shared<const std::string>(ctx.owner + "." + ctx.path.back());
     const std::string where = ctx.PathString();
     const std::string want = detail::DemangledName(typeid(T).name());
@@ -200,10 +205,12 @@ struct Codec<Ref<T>> {
       ctx.fixups.push_back([c, field, id, origin, where, want] {
         auto found = c->ids.find(id);
         if (found == c->ids.end())
-          throw ContentError(c->file + ": " + where + ": dangling reference to id " + std::to_string(id));
+          throw ContentError(c->file + ": " + where + ": dangling reference to id " +
+                             std::to_string(id));
         T* t = detail::As<T>(found->second);
         if (!t)
-          throw ContentError(c->file + ": " + where + ": id " + std::to_string(id) + " is not a " + want);
+          throw ContentError(c->file + ": " + where + ": id " + std::to_string(id) + " is not a " +
+                             want);
         *field = Ref<T>(t);
         field->SetOrigin(origin);
       });
@@ -320,11 +327,12 @@ void RegisterEnum(std::vector<std::pair<std::string, long long>> members) {
 #define TORVANE_CONCAT_(a, b) a##b
 #define TORVANE_CONCAT(a, b) TORVANE_CONCAT_(a, b)
 // Registers Type under Name; the block that follows declares its fields on `t`.
-#define TORVANE_TYPE(Type, Name)                                                            \
-  static void TORVANE_CONCAT(torvane_fields_, __LINE__)(::engine::TypeBuilder<Type> & t);  \
+#define TORVANE_TYPE(Type, Name)                                                          \
+  static void TORVANE_CONCAT(torvane_fields_, __LINE__)(::engine::TypeBuilder<Type> & t); \
   [[maybe_unused]] static const bool TORVANE_CONCAT(torvane_registered_, __LINE__) = [] { \
-    auto builder = ::engine::RegisterType<Type>(Name);                                     \
-    TORVANE_CONCAT(torvane_fields_, __LINE__)(builder);                                    \
-    return true;                                                                           \
-  }();                                                                                     \
-  static void TORVANE_CONCAT(torvane_fields_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
+    auto builder = ::engine::RegisterType<Type>(Name);                                    \
+    TORVANE_CONCAT(torvane_fields_, __LINE__)(builder);                                   \
+    return true;                                                                          \
+  }();                                                                                    \
+  static void TORVANE_CONCAT(torvane_fields_,                                             \
+                             __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)

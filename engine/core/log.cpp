@@ -10,10 +10,14 @@ namespace engine {
 namespace {
 const char* LevelName(LogLevel l) {
   switch (l) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Exception: return "exception";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Exception:
+      return "exception";
   }
   return "?";
 }
@@ -34,14 +38,24 @@ void Log::Write(LogLevel level, std::string_view msg, const Object* context) {
   if (!g_enabled || !g_sink) return;
   g_sink(LogEntry{level, std::string(msg), context});
 }
-void Log::Info(std::string_view m, const Object* c) { Write(LogLevel::Info, m, c); }
-void Log::Warning(std::string_view m, const Object* c) { Write(LogLevel::Warning, m, c); }
-void Log::Error(std::string_view m, const Object* c) { Write(LogLevel::Error, m, c); }
+void Log::Info(std::string_view m, const Object* c) {
+  Write(LogLevel::Info, m, c);
+}
+void Log::Warning(std::string_view m, const Object* c) {
+  Write(LogLevel::Warning, m, c);
+}
+void Log::Error(std::string_view m, const Object* c) {
+  Write(LogLevel::Error, m, c);
+}
 void Log::Exception(const std::exception& e, const Object* c) {
   Write(LogLevel::Exception, e.what(), c);
 }
-bool Log::enabled() { return g_enabled; }
-void Log::set_enabled(bool on) { g_enabled = on; }
+bool Log::enabled() {
+  return g_enabled;
+}
+void Log::set_enabled(bool on) {
+  g_enabled = on;
+}
 Log::Sink Log::SetSink(Sink sink) {
   Sink old = std::move(g_sink);
   g_sink = sink ? std::move(sink) : Sink(StderrSink);
@@ -51,7 +65,9 @@ Log::Sink Log::SetSink(Sink sink) {
 LogCapture::LogCapture() {
   previous_ = Log::SetSink([this](const LogEntry& e) { entries_.push_back(e); });
 }
-LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+  Log::SetSink(std::move(previous_));
+}
 bool LogCapture::Contains(std::string_view text) const {
   for (const auto& e : entries_)
     if (e.message.find(text) != std::string::npos) return true;

@@ -14,7 +14,9 @@ Object::Object() : id_(g_next_id++), life_(std::make_shared<detail::LifeToken>()
   life_->object = this;
 }
 
-Object::~Object() { life_->object = nullptr; }
+Object::~Object() {
+  life_->object = nullptr;
+}
 
 namespace detail {
 std::string DemangledName(const char* mangled) {

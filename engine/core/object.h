@@ -105,6 +105,8 @@ Ref<To> RefCast(const Ref<From>& r) {
 }
 
 // True when p is set and its object is alive: the engine's "is not none" test for raw pointers.
-inline bool Alive(const Object* p) { return p && !p->IsDestroyed(); }
+inline bool Alive(const Object* p) {
+  return p && !p->IsDestroyed();
+}
 
 }  // namespace engine

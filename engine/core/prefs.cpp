@@ -108,7 +108,9 @@ void Prefs::SetString(const std::string& key, const std::string& v) {
   Data()[key] = v;
   Flush();
 }
-bool Prefs::HasKey(const std::string& key) { return Data().contains(key); }
+bool Prefs::HasKey(const std::string& key) {
+  return Data().contains(key);
+}
 void Prefs::DeleteKey(const std::string& key) {
   Data().erase(key);
   Flush();
@@ -117,7 +119,9 @@ void Prefs::DeleteAll() {
   Data() = nlohmann::json::object();
   Flush();
 }
-void Prefs::Save() { Flush(); }
+void Prefs::Save() {
+  Flush();
+}
 std::string Prefs::FilePath() {
   Data();
   return S().path;
@@ -126,6 +130,8 @@ void Prefs::SetFilePath(const std::string& path) {
   S().path = path;
   S().loaded = false;
 }
-void Prefs::Reload() { S().loaded = false; }
+void Prefs::Reload() {
+  S().loaded = false;
+}
 
 }  // namespace engine

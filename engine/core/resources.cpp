@@ -40,15 +40,20 @@ std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache(
   return c;
 }
 
-fs::path Root() { return fs::path(Application::contentPath()) / "Resources"; }
+fs::path Root() {
+  return fs::path(Application::contentPath()) / "Resources";
+}
 
 }  // namespace
 
-void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader) {
+void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                               Loader loader) {
   Loaders()[type] = LoaderEntry{std::move(extensions), std::move(loader)};
 }
 
-void Resources::ClearCache() { Cache().clear(); }
+void Resources::ClearCache() {
+  Cache().clear();
+}
 
 std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::string& path) {
   auto key = std::make_pair(type, path);
@@ -68,7 +73,8 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::str
   return found;
 }
 
-std::vector<std::shared_ptr<void>> Resources::LoadAllErased(std::type_index type, const std::string& folder) {
+std::vector<std::shared_ptr<void>> Resources::LoadAllErased(std::type_index type,
+                                                            const std::string& folder) {
   std::vector<std::shared_ptr<void>> out;
   auto l = Loaders().find(type);
   if (l == Loaders().end() || folder.find("..") != std::string::npos) return out;
@@ -78,8 +84,8 @@ std::vector<std::shared_ptr<void>> Resources::LoadAllErased(std::type_index type
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(dir, ec))
     if (e.is_regular_file() &&
-        std::find(l->second.extensions.begin(), l->second.extensions.end(), e.path().extension().string()) !=
-            l->second.extensions.end())
+        std::find(l->second.extensions.begin(), l->second.extensions.end(),
+                  e.path().extension().string()) != l->second.extensions.end())
       files.push_back(e.path());
   std::sort(files.begin(), files.end());
   for (const auto& f : files) {

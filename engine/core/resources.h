@@ -32,7 +32,8 @@ class Resources {
 
   // A loader reads one file (full path with extension) or returns null.
   using Loader = std::function<std::shared_ptr<void>(const std::string& file)>;
-  static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
+  static void RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                             Loader loader);
   template <class T>
   static void RegisterLoader(std::vector<std::string> extensions,
                              std::function<std::shared_ptr<T>(const std::string&)> loader) {
@@ -44,7 +45,8 @@ class Resources {
 
  private:
   static std::shared_ptr<void> LoadErased(std::type_index type, const std::string& path);
-  static std::vector<std::shared_ptr<void>> LoadAllErased(std::type_index type, const std::string& folder);
+  static std::vector<std::shared_ptr<void>> LoadAllErased(std::type_index type,
+                                                          const std::string& folder);
 };
 
 }  // namespace engine

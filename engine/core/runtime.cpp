@@ -16,7 +16,8 @@ std::string g_content_path = "content";
 constexpr int kMaxFixedStepsPerFrame = 16;  // a long stall does not spiral into ever more steps
 }  // namespace
 
-Runtime::Runtime() : surviving_(std::make_unique<Scene>("DontDestroyOnLoad")), previous_(g_current) {
+Runtime::Runtime()
+    : surviving_(std::make_unique<Scene>("DontDestroyOnLoad")), previous_(g_current) {
   g_current = this;
   surviving_->live_ = true;
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
@@ -37,7 +38,9 @@ Runtime& Runtime::Current() {
   assert(g_current && "no engine runtime exists");
   return *g_current;
 }
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+bool Runtime::HasCurrent() {
+  return g_current != nullptr;
+}
 
 Runtime::HookId Runtime::AddHook(Phase phase, int order, std::function<void()> fn) {
   auto& list = hooks_[phase];
@@ -63,7 +66,8 @@ void Runtime::RunHooks(Phase phase) {
 
 namespace {
 bool Runnable(const Behaviour* b) {
-  return b && b->isActiveAndEnabled() && !b->IsDestroyPending() && !b->gameObject().IsDestroyPending();
+  return b && b->isActiveAndEnabled() && !b->IsDestroyPending() &&
+         !b->gameObject().IsDestroyPending();
 }
 }  // namespace
 
@@ -136,7 +140,8 @@ void Runtime::Hook(Behaviour& b) {
 
 void Runtime::Unhook(Behaviour& b) {
   b.hooked_ = false;
-  if (b.live_slot_ >= 0 && b.live_slot_ < static_cast<int>(live_.size()) && live_[b.live_slot_] == &b)
+  if (b.live_slot_ >= 0 && b.live_slot_ < static_cast<int>(live_.size()) &&
+      live_[b.live_slot_] == &b)
     live_[b.live_slot_] = nullptr;
   b.live_slot_ = -1;
 }
@@ -154,8 +159,8 @@ std::vector<Behaviour*> Runtime::LiveBehaviours() const {
 }
 
 void Runtime::ReportHookError(Behaviour& b, const char* hook, const char* what) {
-  Log::Error(detail::DemangledName(typeid(b).name()) + "." + hook + " on \"" + b.gameObject().name() +
-                 "\": " + what,
+  Log::Error(detail::DemangledName(typeid(b).name()) + "." + hook + " on \"" +
+                 b.gameObject().name() + "\": " + what,
              &b.gameObject());
 }
 
@@ -222,7 +227,8 @@ void Runtime::ProcessDestroys() {
         if (b->created_) Call(*b, "OnDestroy", [b] { b->OnDestroy(); });
       }
       c->MarkDestroyed();
-      std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      std::erase_if(owner.components_,
+                    [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
   }
 }
@@ -352,7 +358,9 @@ float Time::deltaTime() {
   Runtime& rt = Runtime::Current();
   return rt.in_fixed_ ? fixedDeltaTime() : rt.delta_;
 }
-float Time::unscaledDeltaTime() { return Runtime::HasCurrent() ? Runtime::Current().unscaled_delta_ : 0; }
+float Time::unscaledDeltaTime() {
+  return Runtime::HasCurrent() ? Runtime::Current().unscaled_delta_ : 0;
+}
 float Time::time() {
   if (!Runtime::HasCurrent()) return 0;
   Runtime& rt = Runtime::Current();
@@ -361,21 +369,45 @@ float Time::time() {
 float Time::unscaledTime() {
   return Runtime::HasCurrent() ? static_cast<float>(Runtime::Current().unscaled_time_) : 0;
 }
-float Time::timeScale() { return Runtime::HasCurrent() ? Runtime::Current().time_scale_ : 1; }
-void Time::set_timeScale(float s) { Runtime::Current().time_scale_ = std::max(0.0f, s); }
-int Time::frameCount() { return Runtime::HasCurrent() ? Runtime::Current().frame_count_ : 0; }
+float Time::timeScale() {
+  return Runtime::HasCurrent() ? Runtime::Current().time_scale_ : 1;
+}
+void Time::set_timeScale(float s) {
+  Runtime::Current().time_scale_ = std::max(0.0f, s);
+}
+int Time::frameCount() {
+  return Runtime::HasCurrent() ? Runtime::Current().frame_count_ : 0;
+}
 float Time::fixedTime() {
   return Runtime::HasCurrent() ? static_cast<float>(Runtime::Current().fixed_time_) : 0;
 }
-bool Time::inFixedTimeStep() { return Runtime::HasCurrent() && Runtime::Current().in_fixed_; }
+bool Time::inFixedTimeStep() {
+  return Runtime::HasCurrent() && Runtime::Current().in_fixed_;
+}
 
-int Application::targetFrameRate() { return g_target_frame_rate; }
-void Application::set_targetFrameRate(int fps) { g_target_frame_rate = fps; }
-bool Application::isEditor() { return g_is_editor; }
-void Application::set_isEditor(bool on) { g_is_editor = on; }
-bool Application::logEnabled() { return Log::enabled(); }
-void Application::set_logEnabled(bool on) { Log::set_enabled(on); }
-const std::string& Application::contentPath() { return g_content_path; }
-void Application::set_contentPath(std::string dir) { g_content_path = std::move(dir); }
+int Application::targetFrameRate() {
+  return g_target_frame_rate;
+}
+void Application::set_targetFrameRate(int fps) {
+  g_target_frame_rate = fps;
+}
+bool Application::isEditor() {
+  return g_is_editor;
+}
+void Application::set_isEditor(bool on) {
+  g_is_editor = on;
+}
+bool Application::logEnabled() {
+  return Log::enabled();
+}
+void Application::set_logEnabled(bool on) {
+  Log::set_enabled(on);
+}
+const std::string& Application::contentPath() {
+  return g_content_path;
+}
+void Application::set_contentPath(std::string dir) {
+  g_content_path = std::move(dir);
+}
 
 }  // namespace engine

@@ -178,8 +178,8 @@ class Application {
 Component* FindFirstComponent(const std::function<bool(const Component&)>& match);
 template <class T>
 T* FindFirstObjectByType() {
-  return dynamic_cast<T*>(FindFirstComponent(
-      [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+  return dynamic_cast<T*>(
+      FindFirstComponent([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
 }
 template <class T>
 std::vector<T*> FindObjectsByType() {

@@ -85,6 +85,8 @@ int SceneManager::AddSceneUnloaded(UnloadListener listener) {
   return id;
 }
 
-void SceneManager::RemoveSceneUnloaded(int id) { Runtime::Current().unload_listeners_.erase(id); }
+void SceneManager::RemoveSceneUnloaded(int id) {
+  Runtime::Current().unload_listeners_.erase(id);
+}
 
 }  // namespace engine

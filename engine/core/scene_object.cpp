@@ -32,7 +32,8 @@ bool SceneObject::activeInHierarchy() const {
 void SceneObject::SetActive(bool active) {
   if (active_self_ == active) return;
   active_self_ = active;
-  if (scene_ && scene_->isLive() && Runtime::HasCurrent()) Runtime::Current().RefreshActivation(*this);
+  if (scene_ && scene_->isLive() && Runtime::HasCurrent())
+    Runtime::Current().RefreshActivation(*this);
 }
 
 std::string SceneObject::path() const {
@@ -44,7 +45,8 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> c) {
   c->set_name(name());
   Component& ref = *c;
   components_.push_back(std::move(c));
-  if (scene_ && scene_->isLive() && Runtime::HasCurrent()) Runtime::Current().RefreshActivation(*this);
+  if (scene_ && scene_->isLive() && Runtime::HasCurrent())
+    Runtime::Current().RefreshActivation(*this);
   return ref;
 }
 
@@ -53,7 +55,8 @@ SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
   child->parent_ = this;
   child->SetSceneRecursive(scene_);
   children_.push_back(std::move(child));
-  if (scene_ && scene_->isLive() && Runtime::HasCurrent()) Runtime::Current().RefreshActivation(ref);
+  if (scene_ && scene_->isLive() && Runtime::HasCurrent())
+    Runtime::Current().RefreshActivation(ref);
   return ref;
 }
 
@@ -82,7 +85,8 @@ SceneObject& CreateObject(std::string name, Transform* parent) {
 }
 
 void Destroy(Object* object) {
-  if (object && !object->IsDestroyed() && Runtime::HasCurrent()) Runtime::Current().QueueDestroy(object);
+  if (object && !object->IsDestroyed() && Runtime::HasCurrent())
+    Runtime::Current().QueueDestroy(object);
 }
 
 void DontDestroyOnLoad(SceneObject& object) {
@@ -95,8 +99,9 @@ void DontDestroyOnLoad(SceneObject& object) {
 
 namespace {
 
-std::unique_ptr<SceneObject> CloneNodes(const SceneObject& src, CloneContext& ctx,
-                                        std::vector<std::pair<const Component*, Component*>>& comps) {
+std::unique_ptr<SceneObject> CloneNodes(
+    const SceneObject& src, CloneContext& ctx,
+    std::vector<std::pair<const Component*, Component*>>& comps) {
   auto dst = std::make_unique<SceneObject>(src.name());
   dst->set_tag(src.tag());
   dst->set_layer(src.layer());
@@ -113,11 +118,12 @@ std::unique_ptr<SceneObject> CloneNodes(const SceneObject& src, CloneContext& ct
     if (sc.IsDestroyed()) continue;
     const TypeInfo* info = TypeRegistry::Get().Of(sc);
     if (!info || !info->create)
-      throw std::logic_error("Instantiate: component type " + detail::DemangledName(typeid(sc).name()) +
-                             " is not registered");
+      throw std::logic_error("Instantiate: component type " +
+                             detail::DemangledName(typeid(sc).name()) + " is not registered");
     std::unique_ptr<Object> made = info->create();
     auto* c = static_cast<Component*>(made.release());
-    if (auto* sb = dynamic_cast<const Behaviour*>(&sc)) static_cast<Behaviour*>(c)->set_enabled(sb->enabled());
+    if (auto* sb = dynamic_cast<const Behaviour*>(&sc))
+      static_cast<Behaviour*>(c)->set_enabled(sb->enabled());
     Component& added = dst->AddComponent(std::unique_ptr<Component>(c));
     ctx.map[&sc] = &added;
     comps.emplace_back(&sc, &added);

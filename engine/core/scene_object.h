@@ -123,7 +123,9 @@ class SceneObject : public Object {
 SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
 // Deferred to the end of the frame. Accepts a scene object or a component.
 void Destroy(Object* object);
-inline void Destroy(Object& object) { Destroy(&object); }
+inline void Destroy(Object& object) {
+  Destroy(&object);
+}
 // Moves the object's root to the scene that survives scene loads.
 void DontDestroyOnLoad(SceneObject& object);
 // Deep copy of a template (or any object tree) with references inside the tree remapped.

@@ -17,7 +17,9 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
+int Transform::childCount() const {
+  return static_cast<int>(gameObject().children().size());
+}
 
 Transform* Transform::GetChild(int index) const {
   const auto& ch = gameObject().children();
@@ -27,7 +29,8 @@ Transform* Transform::GetChild(int index) const {
 
 namespace {
 std::vector<std::unique_ptr<SceneObject>>* Siblings(SceneObject& o) {
-  if (o.parent()) return const_cast<std::vector<std::unique_ptr<SceneObject>>*>(&o.parent()->children());
+  if (o.parent())
+    return const_cast<std::vector<std::unique_ptr<SceneObject>>*>(&o.parent()->children());
   if (o.scene()) return const_cast<std::vector<std::unique_ptr<SceneObject>>*>(&o.scene()->roots());
   return nullptr;
 }
@@ -122,9 +125,15 @@ void Transform::SetParent(Transform* new_parent, bool worldPositionStays) {
     Runtime::Current().RefreshActivation(me);
 }
 
-void Transform::set_localPosition(Vector3 p) { local_position_ = p; }
-void Transform::set_localRotation(Quaternion q) { local_rotation_ = glm::normalize(q); }
-void Transform::set_localScale(Vector3 s) { local_scale_ = s; }
+void Transform::set_localPosition(Vector3 p) {
+  local_position_ = p;
+}
+void Transform::set_localRotation(Quaternion q) {
+  local_rotation_ = glm::normalize(q);
+}
+void Transform::set_localScale(Vector3 s) {
+  local_scale_ = s;
+}
 
 Matrix4 Transform::localToWorldMatrix() const {
   Matrix4 local = glm::translate(Matrix4(1), local_position_) * glm::mat4_cast(local_rotation_) *
@@ -133,7 +142,9 @@ Matrix4 Transform::localToWorldMatrix() const {
   return p ? p->localToWorldMatrix() * local : local;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::position() const {
   const Transform* p = parent();
@@ -171,7 +182,9 @@ Vector3 Transform::TransformPoint(Vector3 p) const {
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
   return Vector3(worldToLocalMatrix() * Vector4(p, 1));
 }
-Vector3 Transform::TransformDirection(Vector3 d) const { return rotation() * d; }
+Vector3 Transform::TransformDirection(Vector3 d) const {
+  return rotation() * d;
+}
 Vector3 Transform::InverseTransformDirection(Vector3 d) const {
   return glm::inverse(rotation()) * d;
 }

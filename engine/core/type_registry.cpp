@@ -74,7 +74,9 @@ std::unordered_map<std::type_index, EnumInfo>& Enums() {
 }
 }  // namespace
 
-void EnumRegistry::Add(std::type_index t, EnumInfo info) { Enums()[t] = std::move(info); }
+void EnumRegistry::Add(std::type_index t, EnumInfo info) {
+  Enums()[t] = std::move(info);
+}
 const EnumInfo* EnumRegistry::Find(std::type_index t) {
   auto it = Enums().find(t);
   return it == Enums().end() ? nullptr : &it->second;
@@ -84,12 +86,18 @@ namespace detail {
 
 const char* JsonTypeName(const Json& v) {
   switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "a number";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "a number";
   }
 }
 

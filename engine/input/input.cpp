@@ -21,25 +21,47 @@ State& S() {
   return s;
 }
 
-bool Valid(int b) { return b >= 0 && b < 3; }
+bool Valid(int b) {
+  return b >= 0 && b < 3;
+}
 
 }  // namespace
 
-Vector3 Input::mousePosition() { return {S().mouse.x, S().mouse.y, 0}; }
-bool Input::GetMouseButton(int b) { return Valid(b) && S().held[b]; }
-bool Input::GetMouseButtonDown(int b) { return Valid(b) && S().down[b]; }
-bool Input::GetMouseButtonUp(int b) { return Valid(b) && S().up[b]; }
-bool Input::GetKey(KeyCode k) { return S().keys[static_cast<int>(k)]; }
-bool Input::GetKeyDown(KeyCode k) { return S().keys_down[static_cast<int>(k)]; }
-bool Input::GetKeyUp(KeyCode k) { return S().keys_up[static_cast<int>(k)]; }
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+Vector3 Input::mousePosition() {
+  return {S().mouse.x, S().mouse.y, 0};
+}
+bool Input::GetMouseButton(int b) {
+  return Valid(b) && S().held[b];
+}
+bool Input::GetMouseButtonDown(int b) {
+  return Valid(b) && S().down[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+  return Valid(b) && S().up[b];
+}
+bool Input::GetKey(KeyCode k) {
+  return S().keys[static_cast<int>(k)];
+}
+bool Input::GetKeyDown(KeyCode k) {
+  return S().keys_down[static_cast<int>(k)];
+}
+bool Input::GetKeyUp(KeyCode k) {
+  return S().keys_up[static_cast<int>(k)];
+}
+int Input::touchCount() {
+  return static_cast<int>(S().touches.size());
+}
 Touch Input::GetTouch(int i) {
   const auto& t = S().touches;
   return i >= 0 && i < static_cast<int>(t.size()) ? t[i] : Touch{};
 }
-const std::vector<Touch>& Input::touches() { return S().touches; }
+const std::vector<Touch>& Input::touches() {
+  return S().touches;
+}
 
-void InputFeed::MoveMouse(Vector2 p) { S().mouse = p; }
+void InputFeed::MoveMouse(Vector2 p) {
+  S().mouse = p;
+}
 
 void InputFeed::SetMouseButton(int b, bool down) {
   if (!Valid(b)) return;
@@ -57,7 +79,9 @@ void InputFeed::SetKey(KeyCode k, bool down) {
   s.next_keys[c] = down;
 }
 
-void InputFeed::SetTouches(std::vector<Touch> t) { S().next_touches = std::move(t); }
+void InputFeed::SetTouches(std::vector<Touch> t) {
+  S().next_touches = std::move(t);
+}
 
 void InputFeed::BeginFrame() {
   State& s = S();
@@ -79,12 +103,16 @@ void InputFeed::BeginFrame() {
   s.touches = s.next_touches;
 }
 
-void InputFeed::Reset() { S() = State{}; }
+void InputFeed::Reset() {
+  S() = State{};
+}
 
 }  // namespace engine
 
 #include "engine/core/runtime.h"
 
 namespace engine {
-void InstallInputPhase(Runtime& rt) { rt.AddHook(Phase::Input, 0, [] { InputFeed::BeginFrame(); }); }
+void InstallInputPhase(Runtime& rt) {
+  rt.AddHook(Phase::Input, 0, [] { InputFeed::BeginFrame(); });
+}
 }  // namespace engine

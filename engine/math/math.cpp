@@ -42,13 +42,22 @@ Quaternion AngleAxis(float degrees, Vector3 axis) {
   return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis));
 }
 
-bool Approximately(float a, float b, float eps) { return std::abs(a - b) <= eps; }
+bool Approximately(float a, float b, float eps) {
+  return std::abs(a - b) <= eps;
+}
 bool Approximately(Vector3 a, Vector3 b, float eps) {
-  return Approximately(a.x, b.x, eps) && Approximately(a.y, b.y, eps) && Approximately(a.z, b.z, eps);
+  return Approximately(a.x, b.x, eps) && Approximately(a.y, b.y, eps) &&
+         Approximately(a.z, b.z, eps);
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+float Clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+float InverseLerp(float a, float b, float v) {
+  return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
 
 }  // namespace engine::math

@@ -25,7 +25,9 @@ struct Rect {
   float xMax() const { return x + width; }
   float yMax() const { return y + height; }
   Vector2 center() const { return {x + width / 2, y + height / 2}; }
-  bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  bool Contains(Vector2 p) const {
+    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+  }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -37,7 +39,9 @@ constexpr float kRad2Deg = 57.29577951308232f;
 
 // Rotation for Euler angles in degrees: q = qy * qx * qz.
 Quaternion Euler(Vector3 degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
+inline Quaternion Euler(float x, float y, float z) {
+  return Euler(Vector3{x, y, z});
+}
 // Euler angles in degrees, each in [0, 360), such that Euler(result) == q.
 Vector3 EulerAngles(const Quaternion& q);
 Quaternion AngleAxis(float degrees, Vector3 axis);

@@ -32,14 +32,15 @@ std::string FormatIndexed(const std::string& format, const std::vector<Text>& ar
 namespace OrvDebug::detail {
 
 namespace {
-const char* kNames[] = {"Black",   "Blue",   "Brown", "Cyan",  "Darkblue", "Green",
-                        "Grey",    "Lightblue", "Lime", "Magenta", "Maroon", "Navy",
-                        "Olive",   "Orange", "Purple", "Red",  "Teal",     "Yellow"};
+const char* kNames[] = {"Black", "Blue",      "Brown",  "Cyan",    "Darkblue", "Green",
+                        "Grey",  "Lightblue", "Lime",   "Magenta", "Maroon",   "Navy",
+                        "Olive", "Orange",    "Purple", "Red",     "Teal",     "Yellow"};
 }
 
 std::string ColorText(const std::string& msg, Color col) {
   std::string name = kNames[static_cast<int>(col)];
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return "<color=" + name + ">" + msg + "</color>";
 }
 

@@ -18,7 +18,9 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 
-#define TORVANE_LOG_DROPPED_ do {} while (0)
+#define TORVANE_LOG_DROPPED_ \
+  do {                       \
+  } while (0)
 #ifdef DEBUG_ENGINE
 #define TORVANE_IF_DEBUG_ENGINE(call) call
 #else
@@ -75,7 +77,8 @@ class Text {
   Text(std::string s) : text_(std::move(s)) {}
   Text(std::string_view s) : text_(s) {}
   Text(const engine::Object* o) : text_(o ? o->name() : "") {}
-  template <class T, class = std::enable_if_t<!std::is_pointer_v<T> && !std::is_convertible_v<T, std::string>>>
+  template <class T, class = std::enable_if_t<!std::is_pointer_v<T> &&
+                                              !std::is_convertible_v<T, std::string>>>
   Text(const T& v) {
     std::ostringstream ss;
     if constexpr (std::is_same_v<T, bool>)
@@ -98,8 +101,24 @@ std::string FormatIndexed(const std::string& format, const std::vector<Text>& ar
 namespace OrvDebug {
 
 enum class Color {
-  Black, Blue, Brown, Cyan, Darkblue, Green, Grey, Lightblue, Lime,
-  Magenta, Maroon, Navy, Olive, Orange, Purple, Red, Teal, Yellow,
+  Black,
+  Blue,
+  Brown,
+  Cyan,
+  Darkblue,
+  Green,
+  Grey,
+  Lightblue,
+  Lime,
+  Magenta,
+  Maroon,
+  Navy,
+  Olive,
+  Orange,
+  Purple,
+  Red,
+  Teal,
+  Yellow,
 };
 
 namespace detail {
@@ -115,7 +134,9 @@ inline void Log(const orv_log::Text& msg, Color col) {
 inline void LogError(const orv_log::Text& msg) {
   engine::Log::Error(detail::ColorText(msg.str(), Color::Red));
 }
-inline void Log(std::initializer_list<orv_log::Text> args) { engine::Log::Info(detail::Join(args)); }
+inline void Log(std::initializer_list<orv_log::Text> args) {
+  engine::Log::Info(detail::Join(args));
+}
 #endif
 #ifdef DB_LOG
 inline void DBLog(const orv_log::Text& msg) {
@@ -133,66 +154,85 @@ inline void AdLog(const orv_log::Text& msg) {
 namespace OrvAdvancedDebugLog {
 
 #ifdef ORV_DEBUG_LOG
-inline void Log(const orv_log::Text& Message) { engine::Log::Info(Message.str()); }
+inline void Log(const orv_log::Text& Message) {
+  engine::Log::Info(Message.str());
+}
 inline void Log(const orv_log::Text& Message, const engine::Object* Context) {
   engine::Log::Info(Message.str(), Context);
 }
 #endif
 #ifdef ORV_DEBUG_LOG_WARNING
-inline void LogWarning(const orv_log::Text& Message) { engine::Log::Warning(Message.str()); }
+inline void LogWarning(const orv_log::Text& Message) {
+  engine::Log::Warning(Message.str());
+}
 inline void LogWarning(const orv_log::Text& Message, const engine::Object* context) {
   engine::Log::Warning(Message.str(), context);
 }
 #endif
 #ifdef ORV_DEBUG_LOG_ERROR
-inline void LogError(const orv_log::Text& Message) { engine::Log::Error(Message.str()); }
+inline void LogError(const orv_log::Text& Message) {
+  engine::Log::Error(Message.str());
+}
 inline void LogError(const orv_log::Text& Message, const engine::Object* Context) {
   engine::Log::Error(Message.str(), Context);
 }
 #endif
 #ifdef DEBUG_DB_LOG
-inline void DBLog(const orv_log::Text& Message) { engine::Log::Info(Message.str()); }
+inline void DBLog(const orv_log::Text& Message) {
+  engine::Log::Info(Message.str());
+}
 #endif
 #ifdef DEBUG_Ad_LOG
-inline void AdLog(const orv_log::Text& Message) { engine::Log::Info(Message.str()); }
+inline void AdLog(const orv_log::Text& Message) {
+  engine::Log::Info(Message.str());
+}
 #endif
 
 }  // namespace OrvAdvancedDebugLog
 
 // Debug and DebugLog mirror the engine log's own operations.
-#define TORVANE_PLAIN_LOG_FACADE_(WITH_FORMAT_LEVELS)                                          \
-  inline void Log(const orv_log::Text& Message) { engine::Log::Info(Message.str()); }         \
-  /* the context is not passed on at info level */                                            \
-  inline void Log(const orv_log::Text& Message, const engine::Object*) {                      \
-    engine::Log::Info(Message.str());                                                         \
-  }                                                                                           \
-  inline void LogError(const orv_log::Text& Message) { engine::Log::Error(Message.str()); }   \
-  inline void LogError(const orv_log::Text& Message, const engine::Object* Context) {         \
-    engine::Log::Error(Message.str(), Context);                                               \
-  }                                                                                           \
-  inline void LogWarning(const orv_log::Text& Message) { engine::Log::Warning(Message.str()); } \
-  inline void LogWarning(const orv_log::Text& Message, const engine::Object* Context) {       \
-    engine::Log::Warning(Message.str(), Context);                                             \
-  }                                                                                           \
-  inline void Assert(bool, const engine::Object*) {}                                          \
-  inline void Assert(bool, const std::string&) {}                                             \
-  inline void Assert(bool, const orv_log::Text&) {}                                           \
-  inline void LogFormat(const std::string& format, std::vector<orv_log::Text> args) {         \
-    engine::Log::Info(orv_log::FormatIndexed(format, args));                                  \
-  }                                                                                           \
-  inline void LogFormat(const engine::Object* context, const std::string& format,             \
-                        std::vector<orv_log::Text> args) {                                    \
-    engine::Log::Info(orv_log::FormatIndexed(format, args), context);                         \
-  }                                                                                           \
-  inline void LogException(const std::exception& e) { engine::Log::Exception(e); }            \
+#define TORVANE_PLAIN_LOG_FACADE_(WITH_FORMAT_LEVELS)                                   \
+  inline void Log(const orv_log::Text& Message) {                                       \
+    engine::Log::Info(Message.str());                                                   \
+  }                                                                                     \
+  /* the context is not passed on at info level */                                      \
+  inline void Log(const orv_log::Text& Message, const engine::Object*) {                \
+    engine::Log::Info(Message.str());                                                   \
+  }                                                                                     \
+  inline void LogError(const orv_log::Text& Message) {                                  \
+    engine::Log::Error(Message.str());                                                  \
+  }                                                                                     \
+  inline void LogError(const orv_log::Text& Message, const engine::Object* Context) {   \
+    engine::Log::Error(Message.str(), Context);                                         \
+  }                                                                                     \
+  inline void LogWarning(const orv_log::Text& Message) {                                \
+    engine::Log::Warning(Message.str());                                                \
+  }                                                                                     \
+  inline void LogWarning(const orv_log::Text& Message, const engine::Object* Context) { \
+    engine::Log::Warning(Message.str(), Context);                                       \
+  }                                                                                     \
+  inline void Assert(bool, const engine::Object*) {}                                    \
+  inline void Assert(bool, const std::string&) {}                                       \
+  template <class T>                                                                    \
+  inline void Assert(bool, const T&) {}                                                 \
+  inline void LogFormat(const std::string& format, std::vector<orv_log::Text> args) {   \
+    engine::Log::Info(orv_log::FormatIndexed(format, args));                            \
+  }                                                                                     \
+  inline void LogFormat(const engine::Object* context, const std::string& format,       \
+                        std::vector<orv_log::Text> args) {                              \
+    engine::Log::Info(orv_log::FormatIndexed(format, args), context);                   \
+  }                                                                                     \
+  inline void LogException(const std::exception& e) {                                   \
+    engine::Log::Exception(e);                                                          \
+  }                                                                                     \
   WITH_FORMAT_LEVELS
 
-#define TORVANE_FORMAT_LEVELS_                                                         \
+#define TORVANE_FORMAT_LEVELS_                                                               \
   inline void LogWarningFormat(const std::string& format, std::vector<orv_log::Text> args) { \
-    engine::Log::Warning(orv_log::FormatIndexed(format, args));                       \
-  }                                                                                   \
+    engine::Log::Warning(orv_log::FormatIndexed(format, args));                              \
+  }                                                                                          \
   inline void LogErrorFormat(const std::string& format, std::vector<orv_log::Text> args) {   \
-    engine::Log::Error(orv_log::FormatIndexed(format, args));                         \
+    engine::Log::Error(orv_log::FormatIndexed(format, args));                                \
   }
 
 #ifdef DEBUG_ENGINE

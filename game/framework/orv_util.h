@@ -9,7 +9,14 @@
 
 class OrvUtil {
  public:
-  enum class TouchInfo : int { NONE = 99, BEGAN = 0, MOVED = 1, STATIONARY = 2, ENDED = 3, CANCELED = 4 };
+  enum class TouchInfo : int {
+    NONE = 99,
+    BEGAN = 0,
+    MOVED = 1,
+    STATIONARY = 2,
+    ENDED = 3,
+    CANCELED = 4
+  };
 
   static TouchInfo GetTouch();
   // Screen pixels of the first touch (or the mouse in the authoring tool); zero when none.

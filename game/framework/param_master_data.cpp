@@ -15,12 +15,16 @@ int ParamMasterData::GetInt(const std::string& key) const {
   // Values beyond the integer range saturate rather than being undefined.
   const float v = std::trunc(GetFloat(key));
   if (std::isnan(v)) return 0;
-  if (v >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (v <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (v >= static_cast<float>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (v <= static_cast<float>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
   return static_cast<int>(v);
 }
 
-bool ParamMasterData::GetBool(const std::string& key) const { return GetFloat(key) != 0; }
+bool ParamMasterData::GetBool(const std::string& key) const {
+  return GetFloat(key) != 0;
+}
 
 TORVANE_TYPE(ParamDTO, "ParamDTO") {
   t.Field("Key", &ParamDTO::Key);
@@ -28,4 +32,6 @@ TORVANE_TYPE(ParamDTO, "ParamDTO") {
   t.Field("Desc", &ParamDTO::Desc);
 }
 
-TORVANE_TYPE(ParamMasterData, "ParamMasterData") { t.Field("_params", &ParamMasterData::_params); }
+TORVANE_TYPE(ParamMasterData, "ParamMasterData") {
+  t.Field("_params", &ParamMasterData::_params);
+}

@@ -1,0 +1,91 @@
+// The game executable's command line and exit status.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "app/options.h"
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string err;
+};
+
+RunResult RunTorvane(const std::string& args) {
+  const std::string cmd = std::string(TORVANE_BIN) + " " + args + " 2>&1 >/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 512> buf{};
+  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+  const int rc = p ? pclose(p) : -1;
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
+}
+
+const std::string kFixtures =
+    std::string("--headless --content ") + TORVANE_SOURCE_DIR "/tests/fixtures/content";
+
+TEST(RunnerTest, HeadlessFramesOnASmallSceneExitZero) {
+  const RunResult r = RunTorvane(kFixtures + " --scene Headless --frames 120 --fixed-dt 0.02");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(RunnerTest, MalformedSceneExitsTwoWithOneLineNamingTheFileAndPlace) {
+  const RunResult r = RunTorvane(kFixtures + " --scene Malformed --frames 120");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Scenes/Malformed.json"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 2, column 23"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "exactly one line: " << r.err;
+}
+
+struct BadArgs {
+  const char* args;
+  const char* message;
+};
+
+class RunnerBadArgs : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(RunnerBadArgs, ExitTwoWithTheReason) {
+  const RunResult r = RunTorvane(GetParam().args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunnerBadArgs,
+    ::testing::Values(BadArgs{"--frames", "--frames needs a value"},
+                      BadArgs{"--frames -3", "at least 0"},
+                      BadArgs{"--fixed-dt zero", "positive number"},
+                      BadArgs{"--bogus", "unknown argument \"--bogus\""},
+                      BadArgs{"--scene ../x", "scene name"}, BadArgs{"--screen 10by20", "WxH"},
+                      BadArgs{"--safe-area 1,2,3", "X,Y,W,H"},
+                      BadArgs{"--headless --content /nonexistent", "does not exist"}));
+
+TEST(RunnerTest, HelpAndVersionExitZero) {
+  EXPECT_EQ(RunTorvane("--help").status, 0);
+  EXPECT_EQ(RunTorvane("--version").status, 0);
+}
+
+TEST(OptionsTest, ParsesEveryFlag) {
+  const auto o =
+      torvane::app::ParseOptions({"--headless", "--frames", "5", "--fixed-dt", "0.05", "--screen",
+                                  "720x1280", "--safe-area", "0,40,720,1200", "--scene", "Stage2",
+                                  "--authoring", "--script", "s.json", "--dump-state", "-"});
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 5);
+  EXPECT_FLOAT_EQ(o.fixed_dt, 0.05f);
+  EXPECT_EQ(o.screen_w, 720);
+  EXPECT_EQ(o.screen_h, 1280);
+  ASSERT_TRUE(o.safe_area.has_value());
+  EXPECT_FLOAT_EQ((*o.safe_area)[1], 40);
+  EXPECT_EQ(o.scene, "Stage2");
+  EXPECT_TRUE(o.authoring);
+  EXPECT_EQ(o.script, "s.json");
+  EXPECT_EQ(o.dump_state, "-");
+}
+
+}  // namespace

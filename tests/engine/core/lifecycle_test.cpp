@@ -1,0 +1,213 @@
+// The frame loop's hook order: creation, enable, start before the first update, update, late
+// update, deferred destroy, and objects created during a frame.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_calls = nullptr;
+
+class Recorder : public Behaviour {
+ public:
+  std::string id = "?";
+  std::function<void(Recorder&)> on_update;
+  void Log(const char* hook) { g_calls->push_back(id + "." + hook); }
+  void OnCreate() override { Log("create"); }
+  void OnEnable() override { Log("enable"); }
+  void OnStart() override { Log("start"); }
+  void OnUpdate() override {
+    Log("update");
+    if (on_update) on_update(*this);
+  }
+  void OnLateUpdate() override { Log("late"); }
+  void OnDisable() override { Log("disable"); }
+  void OnDestroy() override { Log("destroy"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_calls = &calls; }
+  void TearDown() override { g_calls = nullptr; }
+  Recorder& Make(const std::string& id, Transform* parent = nullptr) {
+    auto& r = CreateObject(id, parent).AddComponent<Recorder>();
+    r.id = id;
+    return r;
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(LifecycleTest, CreateAndEnableAtOnceStartBeforeFirstUpdateThenLateUpdate) {
+  Runtime rt;
+  Recorder& a = Make("a");
+  // AddComponent ran creation and enable hooks with the id still "?"; from here on the id is set.
+  EXPECT_EQ(calls, (std::vector<std::string>{"?.create", "?.enable"}));
+  calls.clear();
+  rt.Step(0.1f);
+  rt.Step(0.1f);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"a.start", "a.update", "a.late", "a.update", "a.late"}));
+  (void)a;
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
+  Runtime rt;
+  Recorder& a = Make("a");
+  Recorder& b = Make("b");
+  rt.Step(0.1f);
+  calls.clear();
+  Ref<Recorder> ra = &a;
+  // a destroys b during its update: b gets no more updates, but stays alive (its Ref valid) until
+  // the frame ends.
+  a.on_update = [&](Recorder&) {
+    Destroy(b.gameObject());
+    EXPECT_TRUE(Ref<Recorder>(&b));
+  };
+  Ref<Recorder> rb = &b;
+  rt.Step(0.1f);
+  EXPECT_FALSE(rb);
+  EXPECT_TRUE(ra);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.update", "a.late", "b.disable", "b.destroy"}));
+}
+
+TEST_F(LifecycleTest, ObjectsCreatedDuringAFrameStartInTheNextFrame) {
+  Runtime rt;
+  Recorder& a = Make("a");
+  rt.Step(0.1f);
+  bool spawned = false;
+  a.on_update = [&](Recorder&) {
+    if (spawned) return;
+    spawned = true;
+    Recorder& c = CreateObject("c").AddComponent<Recorder>();
+    c.id = "c";
+  };
+  calls.clear();
+  rt.Step(0.1f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.update", "?.create", "?.enable", "a.late"}));
+  calls.clear();
+  rt.Step(0.1f);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"c.start", "a.update", "c.update", "a.late", "c.late"}));
+}
+
+TEST_F(LifecycleTest, SetActiveIsImmediateAndCreationWaitsForActivation) {
+  Runtime rt;
+  SceneObject& parent = CreateObject("p");
+  parent.SetActive(false);
+  Recorder& child = Make("child", &parent.transform());
+  EXPECT_TRUE(calls.empty()) << "no hooks under an inactive parent";
+  parent.SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"child.create", "child.enable"}));
+  calls.clear();
+  parent.SetActive(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"child.disable"}));
+  EXPECT_FALSE(child.gameObject().activeInHierarchy());
+  EXPECT_TRUE(child.gameObject().activeSelf());
+  calls.clear();
+  rt.Step(0.1f);
+  EXPECT_TRUE(calls.empty()) << "an inactive object neither starts nor updates";
+  child.set_enabled(false);
+  parent.SetActive(true);
+  EXPECT_TRUE(calls.empty()) << "a disabled behaviour is not enabled with its object";
+  child.set_enabled(true);
+  rt.Step(0.1f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"child.enable", "child.start", "child.update",
+                                             "child.late"}));
+}
+
+TEST_F(LifecycleTest, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {
+  Runtime rt;
+  Recorder& a = Make("thrower");
+  Make("b");
+  rt.Step(0.1f);
+  a.on_update = [](Recorder&) { throw std::runtime_error("boom"); };
+  calls.clear();
+  LogCapture log;
+  rt.Step(0.1f);
+  EXPECT_TRUE(log.Contains("OnUpdate on \"thrower\": boom"));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"thrower.update", "b.update", "thrower.late", "b.late"}));
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
+  Runtime rt;
+  Recorder& a = Make("a");
+  Ref<SceneObject> obj = &a.gameObject();
+  Ref<Recorder> ra = &a;
+  rt.Step(0.1f);
+  calls.clear();
+  Destroy(&a);
+  rt.Step(0.1f);
+  EXPECT_FALSE(ra);
+  ASSERT_TRUE(obj);
+  EXPECT_EQ(obj->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.disable", "a.destroy"}));
+}
+
+TEST(TimeTest, ScaledTimeFixedStepsAndFrameCount) {
+  Runtime rt;
+  int fixed_steps = 0;
+  rt.AddHook(Phase::FixedStep, 0, [&] {
+    ++fixed_steps;
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.02f);
+  });
+  Time::set_timeScale(0.5f);
+  rt.Step(0.1f);  // 0.05 s of game time: two fixed steps, 0.01 carried over
+  EXPECT_EQ(fixed_steps, 2);
+  EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);
+  EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.1f);
+  rt.Step(0.02f);  // 0.01 more: the carried 0.01 completes a third step
+  EXPECT_EQ(fixed_steps, 3);
+  EXPECT_FLOAT_EQ(Time::time(), 0.06f);
+  EXPECT_FLOAT_EQ(Time::unscaledTime(), 0.12f);
+  EXPECT_EQ(Time::frameCount(), 2);
+  Time::set_timeScale(0);
+  rt.Step(1.0f);
+  EXPECT_EQ(fixed_steps, 3) << "no fixed steps while time stands still";
+}
+
+TEST(RefTest, GoesEmptyOnDestroyAndThrowsNamingTheType) {
+  Runtime rt;
+  SceneObject& o = CreateObject("victim");
+  Ref<SceneObject> r = &o;
+  Ref<Transform> t = &o.transform();
+  Ref<SceneObject> never;
+  EXPECT_TRUE(r);
+  Destroy(o);
+  rt.Step(0.1f);
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(t);
+  EXPECT_TRUE(r == nullptr);
+  try {
+    (void)r->name();
+    FAIL() << "expected MissingReferenceError";
+  } catch (const MissingReferenceError& e) {
+    EXPECT_NE(std::string(e.what()).find("engine::SceneObject"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("destroyed"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW((void)never->name(), MissingReferenceError);
+}
+
+TEST(FindTest, FirstActiveObjectOfATypeInHierarchyOrder) {
+  Runtime rt;
+  struct Marker : Behaviour {};
+  SceneObject& a = CreateObject("a");
+  SceneObject& b = CreateObject("b");
+  auto& ma = a.AddComponent<Marker>();
+  auto& mb = b.AddComponent<Marker>();
+  EXPECT_EQ(FindFirstObjectByType<Marker>(), &ma);
+  a.SetActive(false);
+  EXPECT_EQ(FindFirstObjectByType<Marker>(), &mb);
+  b.SetActive(false);
+  EXPECT_EQ(FindFirstObjectByType<Marker>(), nullptr);
+}
+
+}  // namespace

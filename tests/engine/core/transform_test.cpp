@@ -1,0 +1,136 @@
+// Placement under rotated and scaled parents, re-parenting, and Euler conventions.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(TransformTest, ChildOfARotatedAndScaledParent) {
+  Runtime rt;
+  SceneObject& p = CreateObject("parent");
+  p.transform().set_localPosition({10, 0, 0});
+  p.transform().set_localEulerAngles({0, 0, 90});  // x axis turns to +y
+  p.transform().set_localScale({2, 2, 2});
+  SceneObject& c = CreateObject("child", &p.transform());
+  c.transform().set_localPosition({1, 0, 0});
+
+  ExpectNear(c.transform().position(), {10, 2, 0});
+  ExpectNear(c.transform().lossyScale(), {2, 2, 2});
+  ExpectNear(c.transform().right(), {0, 1, 0});
+  ExpectNear(p.transform().InverseTransformPoint({10, 2, 0}), {1, 0, 0});
+  ExpectNear(p.transform().TransformDirection({1, 0, 0}), {0, 1, 0});
+  ExpectNear(p.transform().TransformVector({1, 0, 0}), {0, 2, 0});
+
+  c.transform().set_position({10, 0, 0});
+  ExpectNear(c.transform().localPosition(), {0, 0, 0});
+  // Two units left of the parent is local +y under its quarter turn and double scale.
+  c.transform().set_position({8, 0, 0});
+  ExpectNear(c.transform().localPosition(), {0, 1, 0});
+}
+
+TEST(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
+  Runtime rt;
+  SceneObject& p = CreateObject("p");
+  p.transform().set_position({5, 5, 0});
+  p.transform().set_eulerAngles({0, 0, 45});
+  SceneObject& c = CreateObject("c");
+  c.transform().set_position({1, 2, 3});
+
+  c.transform().SetParent(&p.transform(), true);
+  ExpectNear(c.transform().position(), {1, 2, 3});
+  EXPECT_EQ(c.transform().parent(), &p.transform());
+  EXPECT_EQ(p.transform().childCount(), 1);
+
+  c.transform().SetParent(nullptr, false);
+  ExpectNear(c.transform().position(), c.transform().localPosition());
+  EXPECT_EQ(c.transform().parent(), nullptr);
+
+  c.transform().SetParent(&p.transform(), false);
+  const Vector3 local = c.transform().localPosition();
+  ExpectNear(c.transform().position(), p.transform().TransformPoint(local));
+}
+
+TEST(TransformTest, SiblingOrderAndFindByPath) {
+  Runtime rt;
+  SceneObject& root = CreateObject("root");
+  SceneObject& a = CreateObject("a", &root.transform());
+  SceneObject& b = CreateObject("b", &root.transform());
+  CreateObject("deep", &b.transform());
+  EXPECT_EQ(root.transform().GetChild(0), &a.transform());
+  b.transform().SetSiblingIndex(0);
+  EXPECT_EQ(root.transform().GetChild(0), &b.transform());
+  EXPECT_EQ(a.transform().GetSiblingIndex(), 1);
+  ASSERT_NE(root.transform().Find("b/deep"), nullptr);
+  EXPECT_EQ(root.transform().Find("b/deep")->gameObject().path(), "root/b/deep");
+  EXPECT_EQ(root.transform().Find("a/deep"), nullptr);
+}
+
+TEST(TransformTest, ReparentingUnderAnInactiveParentDisablesBehaviours) {
+  Runtime rt;
+  struct Counter : Behaviour {
+    int enables = 0, disables = 0;
+    void OnEnable() override { ++enables; }
+    void OnDisable() override { ++disables; }
+  };
+  SceneObject& off = CreateObject("off");
+  off.SetActive(false);
+  SceneObject& c = CreateObject("c");
+  auto& counter = c.AddComponent<Counter>();
+  c.transform().SetParent(&off.transform());
+  EXPECT_EQ(counter.disables, 1);
+  c.transform().SetParent(nullptr);
+  EXPECT_EQ(counter.enables, 2);
+}
+
+struct EulerCase {
+  Vector3 in;
+  Vector3 out;  // canonical read-back in [0, 360)
+};
+
+class EulerRoundTrip : public ::testing::TestWithParam<EulerCase> {};
+
+TEST_P(EulerRoundTrip, ReadsBackInRangeAndRebuildsTheSameRotation) {
+  const EulerCase& c = GetParam();
+  const Quaternion q = math::Euler(c.in);
+  const Vector3 e = math::EulerAngles(q);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_GE(e[i], 0.0f);
+    EXPECT_LT(e[i], 360.0f);
+  }
+  ExpectNear(e, c.out, 1e-2f);
+  const Quaternion back = math::Euler(e);
+  EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conventions, EulerRoundTrip,
+    ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{10, 20, 30}, {10, 20, 30}},
+                      EulerCase{{0, 0, -90}, {0, 0, 270}}, EulerCase{{-30, 400, 0}, {330, 40, 0}},
+                      EulerCase{{45, 135, 225}, {45, 135, 225}},
+                      // past 90 degrees of pitch the same rotation reads back another way
+                      EulerCase{{100, 0, 0}, {80, 180, 180}},
+                      // gimbal lock: the view-axis turn folds into y
+                      EulerCase{{90, 30, 0}, {90, 30, 0}}));
+
+TEST(TransformTest, EulerOrderIsZThenXThenY) {
+  // z first: (1,0,0) → (0,1,0); then x by 90: (0,1,0) → (0,0,1); then y by 90: (0,0,1) → (1,0,0).
+  const Quaternion q = math::Euler(90, 90, 90);
+  ExpectNear(q * Vector3{1, 0, 0}, {1, 0, 0});
+  // and the forward axis of a transform is its +z
+  Runtime rt;
+  SceneObject& o = CreateObject("o");
+  o.transform().set_eulerAngles({0, 90, 0});
+  ExpectNear(o.transform().forward(), {1, 0, 0});
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Singleton lookup and the survive-scene-loads policy, across scene reloads.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/field_codec.h"
+#include "engine/core/runtime.h"
+#include "game/framework/orv_singleton_behaviour.h"
+
+using namespace engine;
+
+namespace {
+
+class Keeper : public OrvSingletonBehaviour<Keeper> {
+ public:
+  int starts = 0;
+  void OnStart() override {
+    OrvSingletonBehaviour::OnStart();
+    ++starts;
+  }
+};
+TORVANE_TYPE(Keeper, "TestKeeper") {
+  Keeper::RegisterFields(t);
+}
+
+class Local : public OrvSingletonBehaviour<Local> {};
+TORVANE_TYPE(Local, "TestLocal") {
+  Local::RegisterFields(t);
+}
+
+// A scene holding one copy of each singleton, the local one not surviving loads.
+void BuildStage(Scene& s) {
+  auto k = std::make_unique<SceneObject>("Keeper");
+  k->AddComponent<Keeper>();
+  s.AddRoot(std::move(k));
+  auto l = std::make_unique<SceneObject>("Local");
+  auto& local = l->AddComponent<Local>();
+  ReadContext ctx;
+  TypeRegistry::Get().Find("TestLocal")->FindField("IsDontDestroy")->read(&local, false, ctx);
+  s.AddRoot(std::move(l));
+}
+
+TEST(SingletonTest, LookupIsLazyFindsAgainAfterDestroyAndNeverCreates) {
+  Runtime rt;
+  EXPECT_EQ(Local::I(), nullptr);
+  SceneObject& a = CreateObject("a");
+  SceneObject& b = CreateObject("b");
+  // Both default to surviving loads: b's copy removes itself as it is created.
+  auto& la = a.AddComponent<Local>();
+  b.AddComponent<Local>();
+  EXPECT_EQ(Local::I(), &la);
+  rt.Step(0.1f);
+  EXPECT_FALSE(Ref<SceneObject>(&b)) << "the duplicate's whole object is destroyed";
+  EXPECT_EQ(Local::I(), &la);
+  Destroy(a);
+  rt.Step(0.1f);
+  EXPECT_EQ(Local::I(), nullptr);
+  SceneObject& c = CreateObject("c");
+  auto& lc = c.AddComponent<Local>();
+  EXPECT_EQ(Local::I(), &lc) << "searched again once the registered one was destroyed";
+}
+
+TEST(SingletonTest, ReloadKeepsTheSurvivorRemovesTheNewCopyAndReplacesTheLocalOne) {
+  Runtime rt;
+  SceneManager::RegisterScene("Stage", BuildStage);
+  SceneManager::LoadSceneNow("Stage");
+  Keeper* first = Keeper::I();
+  Local* first_local = Local::I();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first_local, nullptr);
+  EXPECT_TRUE(first->isDontDestroy());
+  EXPECT_FALSE(first_local->isDontDestroy());
+  EXPECT_EQ(first->gameObject().scene()->name(), "DontDestroyOnLoad");
+  EXPECT_EQ(first_local->gameObject().scene()->name(), "Stage");
+  rt.Step(0.1f);
+  EXPECT_EQ(first->starts, 1);
+
+  std::vector<std::string> unloaded;
+  (void)SceneManager::AddSceneUnloaded([&](const std::string& n) { unloaded.push_back(n); });
+  SceneManager::LoadScene("Stage");
+  rt.Step(0.1f);  // the load happens at the end of this frame
+  rt.Step(0.1f);
+  EXPECT_EQ(unloaded, (std::vector<std::string>{"Stage"}));
+  EXPECT_EQ(Keeper::I(), first) << "the survivor is still the instance";
+  EXPECT_EQ(FindObjectsByType<Keeper>().size(), 1u) << "the reloaded copy removed itself";
+  EXPECT_EQ(first->starts, 1);
+  Local* second_local = Local::I();
+  ASSERT_NE(second_local, nullptr);
+  EXPECT_NE(second_local, first_local) << "the local singleton is the new scene's copy";
+}
+
+TEST(SceneManagerTest, AsyncLoadHappensOneFrameLater) {
+  Runtime rt;
+  int builds = 0;
+  SceneManager::RegisterScene("Next", [&](Scene&) { ++builds; });
+  SceneManager::LoadSceneAsync("Next");
+  rt.Step(0.1f);
+  EXPECT_EQ(builds, 0);
+  rt.Step(0.1f);
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Next");
+}
+
+}  // namespace

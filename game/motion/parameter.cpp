@@ -1,0 +1,77 @@
+#include "game/motion/parameter.h"
+
+#include "engine/core/field_codec.h"
+#include "game/motion/order_view.h"  // OrderData names its box template
+
+namespace Torvane {
+
+void ParameterData::Init() {
+  AudioData().Init();
+  OrderStockData().Init();
+  MoveData().Init();
+}
+
+}  // namespace Torvane
+
+using namespace Torvane;
+
+TORVANE_TYPE(AudioData, "AudioData") {
+  t.Field("BgmVolume", &AudioData::BgmVolume);
+  t.Field("BgmName", &AudioData::BgmName);
+  t.Field("SEVolume", &AudioData::SEVolume);
+  t.Field("PiecePickSEName", &AudioData::PiecePickSEName);
+  t.Field("StockPickSEName", &AudioData::StockPickSEName);
+  t.Field("StockIntoSEName", &AudioData::StockIntoSEName);
+  t.Field("OrderIntoSEName", &AudioData::OrderIntoSEName);
+}
+
+TORVANE_TYPE(OrderData, "OrderData") {
+  t.Field("PieceId", &OrderData::PieceId);
+  t.Field("PieceCount", &OrderData::PieceCount);
+  t.Field("PieceSize", &OrderData::PieceSize);
+  t.Field("OrderPrefab", &OrderData::OrderPrefab);
+  t.Field("OrderPiecePrefab", &OrderData::OrderPiecePrefab);
+}
+
+TORVANE_TYPE(OrderStockData, "OrderStockData") {
+  t.Field("Orders", &OrderStockData::Orders);
+  t.Field("OrderLeftDistance", &OrderStockData::OrderLeftDistance);
+  t.Field("OrderRightDistance", &OrderStockData::OrderRightDistance);
+  t.Field("OrderPieceDistance", &OrderStockData::OrderPieceDistance);
+  t.Field("OrderPieceSize", &OrderStockData::OrderPieceSize);
+  t.Field("StockCount", &OrderStockData::StockCount);
+  t.Field("StockSize", &OrderStockData::StockSize);
+  t.Field("StockDistanc", &OrderStockData::StockDistanc);
+  t.Field("StockPieceDistance", &OrderStockData::StockPieceDistance);
+  t.Field("StockPieceSize", &OrderStockData::StockPieceSize);
+}
+
+TORVANE_TYPE(MoveData, "MoveData") {
+#define TORVANE_MOVE_DATA_FIELD(type, name, value) t.Field(#name, &MoveData::name);
+  TORVANE_MOVE_DATA_FIELDS(TORVANE_MOVE_DATA_FIELD)
+#undef TORVANE_MOVE_DATA_FIELD
+}
+
+TORVANE_TYPE(ParameterData, "ParameterData") {
+  t.Field("_audioData", &ParameterData::_audioData);
+  t.Field("_orderStockData", &ParameterData::_orderStockData);
+  t.Field("_moveData", &ParameterData::_moveData);
+  t.Field("PlateHangGravityScale", &ParameterData::PlateHangGravityScale);
+  t.Field("PlateDefaultDrag", &ParameterData::PlateDefaultDrag);
+  t.Field("PlateHangDragStart", &ParameterData::PlateHangDragStart);
+  t.Field("PlateHangDragEnd", &ParameterData::PlateHangDragEnd);
+  t.Field("PlateHangDragDuration", &ParameterData::PlateHangDragDuration);
+  t.Field("PlateHangDragEase", &ParameterData::PlateHangDragEase);
+  t.Field("HolePrefab", &ParameterData::HolePrefab);
+  t.Field("IsScrewHole", &ParameterData::IsScrewHole);
+  t.Field("IsBGScrewHole", &ParameterData::IsBGScrewHole);
+  t.Field("HoleSizeRate", &ParameterData::HoleSizeRate);
+  t.Field("DurationRate", &ParameterData::DurationRate);
+  t.Field("ClearDuration", &ParameterData::ClearDuration);
+  t.Field("FailDuration", &ParameterData::FailDuration);
+}
+
+TORVANE_TYPE(Parameter, "Parameter") {
+  Parameter::RegisterFields(t);
+  t.Field("_data", &Parameter::_data);
+}

@@ -47,9 +47,10 @@ TEST(SingletonTest, LookupIsLazyFindsAgainAfterDestroyAndNeverCreates) {
   // Both default to surviving loads: b's copy removes itself as it is created.
   auto& la = a.AddComponent<Local>();
   b.AddComponent<Local>();
+  Ref<SceneObject> rb = &b;
   EXPECT_EQ(Local::I(), &la);
   rt.Step(0.1f);
-  EXPECT_FALSE(Ref<SceneObject>(&b)) << "the duplicate's whole object is destroyed";
+  EXPECT_FALSE(rb) << "the duplicate's whole object is destroyed";
   EXPECT_EQ(Local::I(), &la);
   Destroy(a);
   rt.Step(0.1f);

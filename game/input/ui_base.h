@@ -1,0 +1,29 @@
+#pragma once
+// The UI surface behind every control: it records primary-button presses that the UI event system
+// delivers to it, so that the UI-gated strategy can tell stage presses from presses on controls.
+
+#include "engine/core/event.h"
+#include "game/framework/orv_singleton_behaviour.h"
+
+class UIBase : public OrvSingletonBehaviour<UIBase> {
+ public:
+  // Raised after the flags have changed; public hooks that nothing in the stage uses.
+  engine::Event<> OnPointerDownEvent;
+  engine::Event<> OnPointerUpEvent;
+
+  // Delivered by the UI event system with the pressed button (0 primary, 1 secondary, 2 middle).
+  void OnPointerDown(int button);
+  void OnPointerUp(int button);
+
+  // The same answers as InputBlockedByUIStrategy.
+  bool GetMouseButton() const;
+  bool GetMouseButtonDown() const;
+  bool GetMouseButtonUp() const;
+
+  // The frame flags end with the frame's updates.
+  void OnLateUpdate() override;
+
+  bool _isPointerDown = false;
+  bool _isPointerDownFrame = false;
+  bool _isPointerUpFrame = false;
+};

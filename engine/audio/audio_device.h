@@ -1,0 +1,32 @@
+#pragma once
+// The process's sound device. Clips decode through the mixer, so it is opened on first use: with
+// the platform's driver when sound output is wanted (the window), else with SDL's "dummy" driver.
+// Playback state lives on the sources, never in the device, so a run without any device behaves
+// the same as one with it.
+
+#include <string>
+
+namespace engine::audio {
+
+// Whether sources are heard. Off by default (headless runs, tests); the window turns it on.
+void SetOutputWanted(bool on);
+bool OutputWanted();
+
+// Opens the mixer when it is not open yet. False when not even the dummy driver opens.
+bool EnsureOpen();
+bool IsOpen();
+// True when sources are mirrored to a real (or dummy) device channel.
+bool Audible();
+// The driver in use ("pulseaudio", "dummy", ...) or "" when closed.
+std::string DriverName();
+// Closes the mixer (end of the program, or tests that reopen it).
+void Close();
+
+// Changes each time the mixer opens; channels of an older generation are gone.
+int Generation();
+
+// A mixer channel for one source; channels are handed out once and reused after Release.
+int AcquireChannel();
+void ReleaseChannel(int channel);
+
+}  // namespace engine::audio

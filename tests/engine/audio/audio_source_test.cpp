@@ -1,0 +1,120 @@
+// Audio sources keep their own clip, volume, loop and play state on frame time, with or without a
+// sound device; the device falls back to SDL's dummy driver.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/resources.h"
+#include "engine/core/runtime.h"
+
+using namespace engine;
+
+namespace {
+
+struct AudioFixture : ::testing::Test {
+  void SetUp() override {
+    Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+    Resources::ClearCache();
+  }
+  Runtime rt;
+};
+
+TEST_F(AudioFixture, ClipsLoadByPathWithNameAndLengthAndMissingOnesAreNull) {
+  auto clip = Resources::Load<AudioClip>("SE/pick");
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->name(), "pick");
+  EXPECT_NEAR(clip->length(), 0.12f, 0.01f);
+  EXPECT_EQ(Resources::Load<AudioClip>("SE/nothing_here"), nullptr);
+  EXPECT_EQ(Resources::Load<AudioClip>("SE"), nullptr);
+}
+
+TEST_F(AudioFixture, AShortClipStopsAtItsEndAndALoopedOneWrapsAround) {
+  auto clip = Resources::Load<AudioClip>("SE/pick");
+  ASSERT_TRUE(clip);
+  SceneObject& o = CreateObject("speaker");
+  auto& once = o.AddComponent<AudioSource>();
+  auto& looped = o.AddComponent<AudioSource>();
+  once.set_clip(clip);
+  looped.set_clip(clip);
+  looped.set_loop(true);
+  once.Play();
+  looped.Play();
+  rt.Step(0.05f);
+  EXPECT_TRUE(once.isPlaying());
+  EXPECT_NEAR(once.time(), 0.05f, 1e-4f);
+  for (int i = 0; i < 3; ++i) rt.Step(0.05f);
+  EXPECT_FALSE(once.isPlaying()) << "0.2 s is past the 0.12 s clip";
+  EXPECT_TRUE(looped.isPlaying());
+  EXPECT_LT(looped.time(), clip->length());
+  EXPECT_EQ(once.clip(), clip) << "a finished source keeps its clip";
+}
+
+TEST_F(AudioFixture, PauseHoldsThePositionAndPlayRestartsFromTheBeginning) {
+  SceneObject& o = CreateObject("speaker");
+  auto& s = o.AddComponent<AudioSource>();
+  s.set_clip(Resources::Load<AudioClip>("BGM/stage"));
+  s.Play();
+  rt.Step(0.5f);
+  s.Pause();
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_TRUE(s.isPaused());
+  rt.Step(0.5f);
+  EXPECT_NEAR(s.time(), 0.5f, 1e-4f);
+  s.UnPause();
+  rt.Step(0.25f);
+  EXPECT_NEAR(s.time(), 0.75f, 1e-4f);
+  s.Play();
+  EXPECT_EQ(s.time(), 0.0f);
+  EXPECT_TRUE(s.isPlaying());
+  s.Stop();
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_FALSE(s.isPaused());
+}
+
+TEST_F(AudioFixture, VolumeIsClampedAndAClipLessSourceNeverPlays) {
+  SceneObject& o = CreateObject("speaker");
+  auto& s = o.AddComponent<AudioSource>();
+  s.set_volume(1.5f);
+  EXPECT_EQ(s.volume(), 1.0f);
+  s.set_volume(-2);
+  EXPECT_EQ(s.volume(), 0.0f);
+  s.Play();
+  EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(AudioFixture, SourcesFromContentLoadTheirClipAndPlayOnAwake) {
+  auto root = std::make_unique<SceneObject>("speaker");
+  auto& s = root->AddComponent<AudioSource>();
+  s._clipPath = "BGM/home";
+  s._loop = true;
+  s._volume = 0.25f;
+  s._playOnAwake = true;
+  SceneManager::GetActiveScene()->AddRoot(std::move(root));
+  ASSERT_TRUE(s.clip());
+  EXPECT_EQ(s.clip()->name(), "home");
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_TRUE(s.loop());
+  EXPECT_EQ(s.volume(), 0.25f);
+}
+
+TEST(AudioDeviceTest, AMissingSoundDeviceFallsBackToTheDummyDriver) {
+  audio::Close();
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  audio::SetOutputWanted(true);
+  EXPECT_TRUE(audio::EnsureOpen());
+  EXPECT_EQ(audio::DriverName(), "dummy");
+  EXPECT_FALSE(audio::Audible());
+  audio::SetOutputWanted(false);
+  audio::Close();
+  if (old)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "game/stage/piece_model.h"
+
+#include <stdexcept>
+
+#include "game/stage/plate_model.h"
+
+namespace Torvane {
+
+PieceModel::PieceModel(int id, int layer, engine::Vector3 position)
+    : _id(id), _layer(layer), _jointPoint(position) {}
+
+void PieceModel::Emit(PieceMoveType type, engine::Transform* parent, std::function<void()> onEnd) {
+  _onMove.OnNext(PieceMoveRequest{type, parent, [this, onEnd = std::move(onEnd)] {
+                                    EndMove();
+                                    if (onEnd) onEnd();
+                                  }});
+}
+
+void PieceModel::PickToStock(engine::Transform* parent, std::function<void()> onEnd) {
+  if (!_plate) throw std::logic_error("PieceModel::PickToStock: the piece has no plate");
+  _isPicking = true;
+  _isMoveing = true;
+  _plate->RemovePiece(this);
+  Emit(PieceMoveType::PickToStock, parent, std::move(onEnd));
+}
+
+void PieceModel::PickToOrder(engine::Transform* parent, std::function<void()> onEnd) {
+  if (!_plate) throw std::logic_error("PieceModel::PickToOrder: the piece has no plate");
+  _isPicking = true;
+  _isMoveing = true;
+  _isOrder = true;
+  _plate->RemovePiece(this);
+  Emit(PieceMoveType::PickToOrder, parent, std::move(onEnd));
+}
+
+void PieceModel::StockToOrder(engine::Transform* parent, std::function<void()> onEnd) {
+  _isPicking = true;
+  _isMoveing = true;
+  _isOrder = true;
+  Emit(PieceMoveType::StockToOrder, parent, std::move(onEnd));
+}
+
+PlateModel::PlateModel(std::vector<std::shared_ptr<PieceModel>> pieces, int layer)
+    : _pieces(std::move(pieces)), _layer(layer) {
+  for (auto& p : _pieces)
+    if (p) p->SetPlate(this);
+}
+
+void PlateModel::RemovePiece(PieceModel* pieceModel) {
+  auto it = std::find_if(_pieces.begin(), _pieces.end(),
+                         [pieceModel](const auto& p) { return p.get() == pieceModel; });
+  if (it == _pieces.end()) return;
+  // Keep the piece alive while the subjects run: the list may have held its last owner.
+  std::shared_ptr<PieceModel> keep = *it;
+  _pieces.erase(it);
+  if (_pieces.size() == 1) _onHanging.OnNext(_pieces.front()->JointPoint());
+  if (_pieces.empty()) _onDrop.OnNext(engine::rx::Unit{});
+}
+
+}  // namespace Torvane

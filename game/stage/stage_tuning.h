@@ -1,0 +1,17 @@
+#pragma once
+// The tuning data as the stage code reads it: through the Parameter singleton, at the moment of
+// use.
+
+#include "engine/core/object.h"
+#include "game/motion/parameter.h"
+
+namespace Torvane {
+
+// Throws engine::MissingReferenceError when the scene has no Parameter or it has no data.
+inline ParameterData& StageTuning() {
+  Parameter* p = Parameter::I();
+  if (!p) throw engine::MissingReferenceError("missing reference to Parameter: none in the scene");
+  return p->Data();
+}
+
+}  // namespace Torvane

@@ -1,12 +1,21 @@
 #include "game/motion/parameter.h"
 
 #include "engine/core/field_codec.h"
+#include "game/framework/orv_audio_manager.h"
 #include "game/motion/order_view.h"  // OrderData names its box template
 
 namespace Torvane {
 
 void ParameterData::Init() {
-  AudioData().Init();
+  Torvane::AudioData& audio = AudioData();
+  audio.Init();
+  OrvAudioManager* manager = OrvAudioManager::I();
+  if (!manager)
+    throw engine::MissingReferenceError(
+        "missing reference to OrvAudioManager: no audio manager in the loaded scenes");
+  manager->SetBgmVolume(audio.BgmVolume);
+  manager->SetSEVolume(audio.SEVolume);
+  (void)manager->PlayBGM(audio.BgmName, true, AssetLoadType::Builtin);
   OrderStockData().Init();
   MoveData().Init();
 }

@@ -19,7 +19,8 @@ class ParameterData : public engine::Asset {
   Torvane::OrderStockData& OrderStockData() const { return *_orderStockData; }
   Torvane::MoveData& MoveData() const { return *_moveData; }
 
-  // Applies the sound settings at stage start and runs the sub-assets' hooks.
+  // Stage start: sets the audio manager's two volumes and starts the stage's looping music, then
+  // runs the sub-assets' hooks. Throws engine::MissingReferenceError without an audio manager.
   void Init();
 
   // A tuned duration or wait as it is used: scaled by the global speed dial.

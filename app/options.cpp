@@ -110,6 +110,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown argument \"" + a + "\" (see --help)");
     }
   }
+  if (o.safe_area) {
+    const auto& a = *o.safe_area;
+    if (a[0] < 0 || a[1] < 0 || a[0] + a[2] > o.screen_w || a[1] + a[3] > o.screen_h)
+      throw std::invalid_argument("--safe-area must lie within the screen (" +
+                                  std::to_string(o.screen_w) + "x" + std::to_string(o.screen_h) +
+                                  ")");
+  }
   return o;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/content/content.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/ui/screen.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -52,6 +53,11 @@ int main(int argc, char** argv) {
     return Fail("content folder \"" + content + "\" does not exist");
   Application::set_contentPath(content);
   Application::set_isEditor(opt.authoring);
+  Screen::SetSize(opt.screen_w, opt.screen_h);
+  if (opt.safe_area) {
+    const auto& a = *opt.safe_area;
+    Screen::SetSafeArea(Rect{a[0], a[1], a[2], a[3]});
+  }
 
   Runtime rt;
   InstallInputPhase(rt);

@@ -1,0 +1,39 @@
+#pragma once
+// The window and its OpenGL 3.3 core context. Without a display, SDL's offscreen driver (EGL)
+// gives a hidden window whose context renders just the same, for screenshots and tests.
+
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+class Display {
+ public:
+  struct Options {
+    int width = 1080;
+    int height = 1920;
+    std::string title = "Torvane";
+    bool visible = true;  // false: a hidden window, for offscreen rendering
+    bool resizable = true;
+    bool offscreen = false;  // ask for SDL's offscreen video driver
+  };
+  // Opens the window and makes its context current. False (with the reason in *error) when no
+  // context can be made.
+  static bool Open(const Options& options, std::string* error = nullptr);
+  static void Close();
+  static bool IsOpen();
+  static bool visible();
+  static SDL_Window* window();
+  // Changes with every new context; 0 while none is open. GPU objects of an older one are gone.
+  static int ContextGeneration();
+  // The drawable size of the window in pixels.
+  static void DrawableSize(int& width, int& height);
+  static void Present();
+  static void SetFullscreen(bool on);
+  static bool fullscreen();
+  // "GL renderer / version", for logs.
+  static std::string Description();
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// An offscreen GL context for rendering tests; tests skip (with the reason) only when no context
+// can be made at all.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/runtime.h"
+#include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/render/graphics.h"
+#include "engine/ui/screen.h"
+
+struct GlFixture : ::testing::Test {
+  void SetUp() override {
+    engine::Screen::Reset();
+    engine::Screen::SetSize(kW, kH);
+    engine::Display::Options o;
+    o.width = kW;
+    o.height = kH;
+    o.visible = false;
+    o.offscreen = true;
+    std::string why;
+    if (!engine::Display::Open(o, &why)) GTEST_SKIP() << "no OpenGL context: " << why;
+  }
+  void TearDown() override {
+    engine::Display::Close();
+    engine::Screen::Reset();
+  }
+  // An orthographic main camera at z = -10 showing world x and y from -5 to 5.
+  engine::Camera& MakeCamera(engine::Color background = {0, 0, 0.2f, 1}) {
+    engine::SceneObject& o = engine::CreateObject("Main Camera");
+    o.set_tag("MainCamera");
+    o.transform().set_position({0, 0, -10});
+    auto& cam = o.AddComponent<engine::Camera>();
+    cam.set_orthographic(true);
+    cam.set_orthographicSize(5);
+    cam.set_backgroundColor(background);
+    return cam;
+  }
+  // Screen pixel of a world point on the camera above.
+  static int Px(float world) { return static_cast<int>((world + 5) / 10 * kW); }
+
+  static constexpr int kW = 200, kH = 200;
+  engine::Runtime rt;
+};
+
+inline ::testing::AssertionResult Near(engine::Color got, engine::Color want, float tol = 0.03f) {
+  const float d[4] = {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a};
+  for (float x : d)
+    if (x > tol || x < -tol)
+      return ::testing::AssertionFailure()
+             << "got (" << got.r << ", " << got.g << ", " << got.b << ", " << got.a << ") want ("
+             << want.r << ", " << want.g << ", " << want.b << ", " << want.a << ")";
+  return ::testing::AssertionSuccess();
+}

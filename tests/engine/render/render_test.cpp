@@ -1,0 +1,136 @@
+// The renderer draws a lit scene with depth and the UI over it into an offscreen target; the
+// screenshot holds the same pixels.
+
+#include <stb_image.h>
+
+#include <filesystem>
+
+#include "engine/render/light.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "tests/engine/render/gl_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+MeshRenderer& AddMesh(const char* name, std::shared_ptr<Mesh> mesh, Vector3 pos, Color color,
+                      float scale = 1) {
+  SceneObject& o = CreateObject(name);
+  o.transform().set_position(pos);
+  o.transform().set_localScale({scale, scale, scale});
+  o.AddComponent<MeshFilter>().set_sharedMesh(std::move(mesh));
+  auto& r = o.AddComponent<MeshRenderer>();
+  auto m = std::make_shared<Material>();
+  m->color = color;
+  r.set_sharedMaterial(m);
+  return r;
+}
+
+Light& AddSun(float intensity) {
+  SceneObject& o = CreateObject("Sun");
+  auto& l = o.AddComponent<Light>();  // shines along +z, into the screen
+  l.intensity = intensity;
+  return l;
+}
+
+constexpr float kAmbient = 0.35f;
+
+TEST_F(GlFixture, ALitCubeAPolygonAndAUiImageShowTheirColours) {
+  MakeCamera();
+  AddSun(0.5f);
+  const float lit = kAmbient + 0.5f;  // a face turned to the light
+  AddMesh("Cube", Mesh::Cube(), {-2.5f, 2.5f, 0}, {0.8f, 0.2f, 0.2f, 1}, 2);
+  // An L-shaped (concave) plate outline.
+  AddMesh("Plate", Mesh::ExtrudePolygon({{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}}, 0.2f),
+          {0.5f, -4.5f, 0}, {0.2f, 0.8f, 0.2f, 1});
+  SceneObject& canvas = CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  SceneObject& icon = CreateObject("Icon", &canvas.transform());
+  auto& rt = icon.AddComponent<RectTransform>();
+  rt.SetAnchors({1, 1}, {1, 1});
+  rt.pivot = {1, 1};
+  rt.sizeDelta = {40, 40};
+  icon.AddComponent<Image>().color = {1, 1, 0, 1};
+
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  const Graphics& g = Graphics::current();
+  EXPECT_TRUE(Near(g.ReadPixel(Px(-2.5f), Px(2.5f)), {0.8f * lit, 0.2f * lit, 0.2f * lit, 1}));
+  EXPECT_TRUE(Near(g.ReadPixel(Px(1), Px(-4)), {0.2f * lit, 0.8f * lit, 0.2f * lit, 1}))
+      << "the plate's foot";
+  EXPECT_TRUE(Near(g.ReadPixel(Px(1), Px(-1)), {0.2f * lit, 0.8f * lit, 0.2f * lit, 1}))
+      << "the plate's upright";
+  EXPECT_TRUE(Near(g.ReadPixel(Px(3), Px(-2)), {0, 0, 0.2f, 1})) << "inside the L's corner: empty";
+  EXPECT_TRUE(Near(g.ReadPixel(kW - 10, kH - 10), {1, 1, 0, 1})) << "the UI image, top right";
+  EXPECT_TRUE(Near(g.ReadPixel(kW - 50, kH - 10), {0, 0, 0.2f, 1})) << "just left of the image";
+}
+
+TEST_F(GlFixture, NearerObjectsHideFartherOnesWhateverTheirOrder) {
+  MakeCamera();
+  AddSun(0.5f);
+  const float lit = kAmbient + 0.5f;
+  // Drawn first but in front; then a big quad behind it, then a small one in front of both.
+  AddMesh("Front", Mesh::Cube(), {0, 0, -1}, {1, 1, 1, 1}, 2);
+  AddMesh("Back", Mesh::Quad(), {0, 0, 2}, {0, 0, 1, 1}, 6);
+  AddMesh("Frontmost", Mesh::Quad(), {2, 2, -3}, {1, 0, 0, 1}, 1);
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  const Graphics& g = Graphics::current();
+  EXPECT_TRUE(Near(g.ReadPixel(Px(0), Px(0)), {lit, lit, lit, 1}));
+  EXPECT_TRUE(Near(g.ReadPixel(Px(-2.5f), Px(-2.5f)), {0, 0, lit, 1}));
+  EXPECT_TRUE(Near(g.ReadPixel(Px(2), Px(2)), {lit, 0, 0, 1}));
+}
+
+TEST_F(GlFixture, MaterialInstancesDissolveAndPointLights) {
+  MakeCamera();
+  auto shared = std::make_shared<Material>();
+  shared->color = {0.5f, 0.5f, 0.5f, 1};
+  MeshRenderer& a = AddMesh("A", Mesh::Quad(), {-2.5f, 0, 0}, {}, 4);
+  MeshRenderer& b = AddMesh("B", Mesh::Quad(), {2.5f, 0, 0}, {}, 4);
+  a.set_sharedMaterial(shared);
+  b.set_sharedMaterial(shared);
+  b.material().SetFloat("_Dissolve", 1);  // b's own copy: gone entirely
+  EXPECT_EQ(shared->GetFloat("_Dissolve"), 0.0f);
+  SceneObject& lamp = CreateObject("Lamp");
+  lamp.transform().set_position({-2.5f, 0, -1});
+  auto& point = lamp.AddComponent<Light>();
+  point.type = LightType::Point;
+  point.intensity = 2;
+  point.range = 100;
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  const Graphics& g = Graphics::current();
+  const Color lamp_lit = g.ReadPixel(Px(-2.5f), Px(0));
+  EXPECT_GT(lamp_lit.r, 0.5f * kAmbient + 0.3f) << "the point light adds to the ambient";
+  EXPECT_TRUE(Near(g.ReadPixel(Px(2.5f), Px(0)), {0, 0, 0.2f, 1})) << "dissolved away";
+
+  b.material().SetFloat("_Dissolve", 0);
+  point.set_enabled(false);
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  const float c = 0.5f * kAmbient;
+  EXPECT_TRUE(Near(g.ReadPixel(Px(2.5f), Px(0)), {c, c, c, 1}));
+}
+
+TEST_F(GlFixture, ScreenshotsAreWrittenTopRowFirst) {
+  MakeCamera({0, 0, 0, 1});
+  AddMesh("Top", Mesh::Quad(), {0, 4, 0}, {1, 0, 0, 1}, 2)._shader = "Unlit";
+  auto unlit = std::make_shared<Material>("Unlit");
+  unlit->color = {1, 0, 0, 1};
+  FindFirstObjectByType<MeshRenderer>()->set_sharedMaterial(unlit);
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  const auto file = std::filesystem::temp_directory_path() / "torvane_render_test.png";
+  std::string err;
+  ASSERT_TRUE(Graphics::current().SaveScreenshot(file.string(), &err)) << err;
+  int w = 0, h = 0, n = 0;
+  stbi_uc* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+  ASSERT_TRUE(px);
+  EXPECT_EQ(w, kW);
+  EXPECT_EQ(h, kH);
+  EXPECT_EQ(px[(5 * w + w / 2) * 4 + 0], 255) << "red near the top of the image";
+  EXPECT_EQ(px[((h - 5) * w + w / 2) * 4 + 0], 0) << "black near the bottom";
+  stbi_image_free(px);
+  std::filesystem::remove(file);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include "engine/ui/safe_area.h"
+
+#include "engine/core/field_codec.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+
+using namespace engine;
+
+void WideScreenResize::OnCreate() {
+  auto* scaler = gameObject().GetComponent<CanvasScaler>();
+  if (!scaler) return;
+  const float rate = static_cast<float>(Screen::height()) / static_cast<float>(Screen::width());
+  if (rate < WideScreenJudgeRate) scaler->matchWidthOrHeight = 1;
+}
+
+void SafeAreaBounds::OnCreate() {
+  target = gameObject().GetComponent<RectTransform>();
+  ApplySafeArea();
+}
+
+namespace {
+// Below the lower bound gives the lower bound, else above the upper gives the upper.
+float ClampInto(float v, float lo, float hi) {
+  if (v < lo) return lo;
+  if (v > hi) return hi;
+  return v;
+}
+}  // namespace
+
+void SafeAreaBounds::ApplySafeArea() {
+  if (!target) return;
+  Rect r = Screen::safeArea();
+  // The area reaches 41 pixels higher, over the status bar's lower edge.
+  r.height += 41;
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const Vector2 min{r.x / w, r.y / h};
+  const Vector2 max{(r.x + r.width) / w, (r.y + r.height) / h};
+  target->anchorMin = {ClampInto(target->anchorMin.x, min.x, max.x),
+                       ClampInto(target->anchorMin.y, min.y, max.y)};
+  target->anchorMax = {ClampInto(target->anchorMax.x, min.x, max.x),
+                       ClampInto(target->anchorMax.y, min.y, max.y)};
+}
+
+TORVANE_TYPE(WideScreenResize, "WideScreenResize") {}
+TORVANE_TYPE(SafeAreaBounds, "SafeAreaBounds") {}

@@ -1,0 +1,255 @@
+#include "game/motion/piece_view.h"
+
+#include "engine/core/field_codec.h"
+#include "engine/tween/tween.h"
+#include "game/framework/orv_audio_manager.h"
+#include "game/motion/parameter.h"
+
+namespace Torvane {
+
+namespace {
+
+// The tuned values of one journey, picked by move type.
+struct Journey {
+  float liftY, liftZ, liftDuration;
+  engine::Ease liftEase;
+  float liftSpin, liftSpinDuration;
+  engine::Ease liftSpinEase;
+  float liftGrowth, liftGrowthDuration;
+  engine::Ease liftGrowthEase;
+  float flyWait, flyDuration;
+  engine::Ease flyEase;
+  float restSize;
+  float flyGrowth, flyGrowthDuration;
+  engine::Ease flyGrowthEase;
+  float approachY, approachZ;
+  float dropWait, dropDuration;
+  engine::Ease dropEase;
+  float landSpinWait, landSpin, landSpinDuration;
+  engine::Ease landSpinEase;
+  float shrinkDuration;
+  engine::Ease shrinkEase;
+  float restDistance;
+};
+
+Journey JourneyOf(PieceMoveType type, const MoveData& m, const OrderStockData& os) {
+  switch (type) {
+    case PieceMoveType::PickToStock:
+      return {m.PickPieceUpPosY,
+              m.PickPieceUpPosZ,
+              m.PickPieceUpDuration,
+              m.PickPieceUpEase,
+              m.PickPieceUpRotate,
+              m.PickPieceUpRotateDuration,
+              m.PickPieceUpRotateEase,
+              m.PickPieceSizePlus,
+              m.PickPieceSizeDuration,
+              m.PickPieceSizeEase,
+              m.PickPieceMoveWaitDuration,
+              m.PickPieceMoveToStockDuration,
+              m.PickPieceMoveToStockEase,
+              os.StockPieceSize,
+              m.PickPieceMoveToStockSizePlus,
+              m.PickPieceMoveToStockSizeDuration,
+              m.PickPieceMoveToStockSizeEase,
+              m.PickPieceInToStockPosY,
+              m.PickPieceInToStockPosZ,
+              m.PickPieceInToStockWaitDuration,
+              m.PickPieceInToStockDuration,
+              m.PickPieceInToStockEase,
+              m.PickPieceInToStockRotateWaitDuration,
+              m.PickPieceInToStockRotate,
+              m.PickPieceInToStockRotateDuration,
+              m.PickPieceInToStockRotateEase,
+              m.PickPieceInToStockSizeDuration,
+              m.PickPieceInToStockSizeEase,
+              os.StockPieceDistance};
+    case PieceMoveType::PickToOrder:
+      return {m.PickPieceUpPosY,
+              m.PickPieceUpPosZ,
+              m.PickPieceUpDuration,
+              m.PickPieceUpEase,
+              m.PickPieceUpRotate,
+              m.PickPieceUpRotateDuration,
+              m.PickPieceUpRotateEase,
+              m.PickPieceSizePlus,
+              m.PickPieceSizeDuration,
+              m.PickPieceSizeEase,
+              m.PickPieceMoveToOrderWaitDuration,
+              m.PickPieceMoveToOrderDuration,
+              m.PickPieceMoveToOrderEase,
+              os.OrderPieceSize,
+              m.PickPieceMoveToOrderSizePlus,
+              m.PickPieceMoveToOrderSizeDuration,
+              m.PickPieceMoveToOrderSizeEase,
+              m.PickPieceInToOrderPosY,
+              m.PickPieceInToOrderPosZ,
+              m.PickPieceInToOrderWaitDuration,
+              m.PickPieceInToOrderDuration,
+              m.PickPieceInToOrderEase,
+              m.PickPieceInToOrderRotateWaitDuration,
+              m.PickPieceInToOrderRotate,
+              m.PickPieceInToOrderRotateDuration,
+              m.PickPieceInToOrderRotateEase,
+              m.PickPieceInToOrderSizeDuration,
+              m.PickPieceInToOrderSizeEase,
+              os.OrderPieceDistance};
+    case PieceMoveType::StockToOrder:
+      break;
+  }
+  return {m.StockPieceUpPosY,
+          m.StockPieceUpPosZ,
+          m.StockPieceUpDuration,
+          m.StockPieceUpEase,
+          m.StockPieceUpRotate,
+          m.StockPieceUpRotateDuration,
+          m.StockPieceUpRotateEase,
+          m.StockPieceSizePlus,
+          m.StockPieceSizeDuration,
+          m.StockPieceSizeEase,
+          m.StockPieceMoveWaitDuration,
+          m.StockPieceMoveToOrderDuration,
+          m.StockPieceMoveToOrderEase,
+          os.OrderPieceSize,
+          m.StockPieceMoveToOrderSizePlus,
+          m.StockPieceMoveToOrderSizeDuration,
+          m.StockPieceMoveToOrderSizeEase,
+          m.StockPieceInToOrderPosY,
+          m.StockPieceInToOrderPosZ,
+          m.StockPieceInToOrderWaitDuration,
+          m.StockPieceInToOrderDuration,
+          m.StockPieceInToOrderEase,
+          m.StockPieceInToOrderRotateWaitDuration,
+          m.StockPieceInToOrderRotate,
+          m.StockPieceInToOrderRotateDuration,
+          m.StockPieceInToOrderRotateEase,
+          m.StockPieceInToOrderSizeDuration,
+          m.StockPieceInToOrderSizeEase,
+          os.OrderPieceDistance};
+}
+
+// The switches are read when their effect or sound is due, so a change during a flight counts.
+const MoveData& Moves() {
+  return Parameter::I()->Data().MoveData();
+}
+const AudioData& Sounds() {
+  return Parameter::I()->Data().AudioData();
+}
+
+void PlaySE(const std::string& name) {
+  if (OrvAudioManager* audio = OrvAudioManager::I()) audio->PlaySE(name, false);
+}
+
+void Detach(const engine::Ref<engine::SceneObject>& effect) {
+  if (engine::SceneObject* e = effect.TryGet()) {
+    e->transform().SetParent(nullptr, true);
+    e->SetActive(true);
+  }
+}
+
+void Activate(const engine::Ref<engine::SceneObject>& effect) {
+  if (engine::SceneObject* e = effect.TryGet()) e->SetActive(true);
+}
+
+}  // namespace
+
+engine::Sequence PieceView::PieceMove(PieceMoveType type, engine::Transform* target,
+                                      std::function<void()> enAction) {
+  using engine::Vector3;
+  const ParameterData& data = Parameter::I()->Data();
+  const Journey j = JourneyOf(type, data.MoveData(), data.OrderStockData());
+  const bool toStock = type == PieceMoveType::PickToStock;
+  const float r = data.DurationRate;
+  engine::Transform& self = Self();
+  engine::Transform& head = *_headTransform;
+  engine::Transform& foot = *_footTransform;
+
+  const Vector3 s0 = self.lossyScale();
+  const Vector3 liftPoint = self.position() + Vector3{0, j.liftY, j.liftZ};
+  const Vector3 approach = toStock ? target->position() + Vector3{0, j.approachY, j.approachZ}
+                                   : Vector3{0, j.approachY, j.approachZ};
+  const Vector3 rest = toStock ? target->position() - Vector3{0, 0, 1} * j.restDistance
+                               : Vector3{0, 0, 1} * -j.restDistance;
+  const Vector3 liftEndAngle = head.localEulerAngles() + Vector3{0, j.liftSpin, 0};
+  const Vector3 landEndAngle = liftEndAngle + Vector3{0, j.landSpin, 0};
+  const float tLift = j.liftDuration * r;
+  const float tFly = tLift + j.flyWait * r;
+  const float tEnd = tFly + j.flyDuration * r;
+  const float tDrop = tEnd + j.dropWait * r;
+  const float tSpin = tEnd + j.landSpinWait * r;
+
+  engine::Ref<engine::Transform> headRef(&head), targetRef(target), selfRef(&self);
+  auto onLiftStart = [this, type] {
+    const MoveData& m = Moves();
+    if (type == PieceMoveType::StockToOrder) {
+      if (m.StockPieceUpPlayEffect) Detach(_stockPickEffect);
+      if (m.StockPieceUpSE) PlaySE(Sounds().StockPickSEName);
+    } else {
+      if (m.PickPieceUpPlayEffect) Detach(_pickEffect);
+      if (m.PickPieceUpSE) PlaySE(Sounds().PiecePickSEName);
+    }
+  };
+  auto onLiftComplete = [toStock, selfRef, targetRef] {
+    // Later moves are local to the slot, so the piece rides along when the order row slides.
+    if (!toStock && selfRef && targetRef) selfRef->SetParent(targetRef.Get(), true);
+  };
+  auto onLanding = [this, type] {
+    const MoveData& m = Moves();
+    switch (type) {
+      case PieceMoveType::PickToStock:
+        if (m.PickPieceInToStockPlayEffect) Activate(_stoIntoEffect);
+        if (m.PickPieceInToStockSE) PlaySE(Sounds().StockIntoSEName);
+        break;
+      case PieceMoveType::PickToOrder:
+        if (m.PickPieceInToOrderPlayEffect) Activate(_orderIntoEffect);
+        if (m.PickPieceInToOrderSE) PlaySE(Sounds().OrderIntoSEName);
+        break;
+      case PieceMoveType::StockToOrder:
+        if (m.StockPieceInToOrderPlayEffect) Activate(_orderIntoEffect);
+        if (m.StockPieceInToOrderSE) PlaySE(Sounds().OrderIntoSEName);
+        break;
+    }
+  };
+  auto setHead = [headRef](Vector3 angle) {
+    return [headRef, angle] {
+      if (headRef) headRef->set_localEulerAngles(angle);
+    };
+  };
+  auto spin = [](engine::Transform& t, float degrees, float duration, engine::Ease ease) {
+    return engine::tween::LocalRotate(t, {0, degrees, 0}, duration,
+                                      engine::RotateMode::LocalAxisAdd)
+        .SetEase(ease);
+  };
+  auto move = [toStock, &self](Vector3 to, float duration, engine::Ease ease) {
+    return (toStock ? engine::tween::Move(self, to, duration)
+                    : engine::tween::LocalMove(self, to, duration))
+        .SetEase(ease);
+  };
+  const float g = j.liftGrowth;
+
+  engine::Sequence seq = engine::tween::NewSequence();
+  seq.Insert(0, engine::tween::Move(self, liftPoint, tLift)
+                    .SetEase(j.liftEase)
+                    .OnStart(onLiftStart)
+                    .OnComplete(onLiftComplete));
+  seq.Insert(0, spin(head, j.liftSpin, j.liftSpinDuration * r, j.liftSpinEase)
+                    .OnComplete(setHead(liftEndAngle)));
+  seq.Insert(0, spin(foot, j.liftSpin, j.liftSpinDuration * r, j.liftSpinEase));
+  seq.Insert(0, engine::tween::Scale(self, s0 + Vector3{g, g, g}, j.liftGrowthDuration * r)
+                    .SetEase(j.liftGrowthEase));
+  seq.Insert(tFly, move(approach, j.flyDuration * r, j.flyEase));
+  seq.Insert(tFly, engine::tween::Scale(self, j.restSize + j.flyGrowth, j.flyGrowthDuration * r)
+                       .SetEase(j.flyGrowthEase));
+  seq.Insert(tDrop, move(rest, j.dropDuration * r, j.dropEase).OnComplete(onLanding));
+  seq.Insert(tSpin, spin(head, j.landSpin, j.landSpinDuration * r, j.landSpinEase)
+                        .OnComplete(setHead(landEndAngle)));
+  seq.Insert(tSpin, spin(foot, j.landSpin, j.landSpinDuration * r, j.landSpinEase));
+  seq.Insert(tDrop,
+             engine::tween::Scale(self, j.restSize, j.shrinkDuration * r).SetEase(j.shrinkEase));
+  seq.OnComplete([enAction = std::move(enAction)] {
+    if (enAction) enAction();
+  });
+  return seq;
+}
+
+}  // namespace Torvane

@@ -1,0 +1,53 @@
+#pragma once
+// A piece's flight: lifted and unscrewed off its plate (or out of the stock), flown to a stock or
+// order slot, dropped in and screwed down, as one tween sequence built from the tuning data.
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/tween/sequence.h"
+#include "game/stage/stage_types.h"
+
+namespace engine {
+class Rigidbody2D;
+class PolygonCollider2D;
+}  // namespace engine
+
+namespace Torvane {
+
+class PieceModel;
+class PieceTouchTarget;
+
+class PieceView : public engine::Behaviour {
+ public:
+  engine::PolygonCollider2D* Collider() const { return _collider.TryGet(); }
+
+  // Stores the model, hands it to the touch target and hides the four effects.
+  void Init(std::shared_ptr<PieceModel> prop);
+
+  // Builds and starts the flight to `target`; `enAction` runs once when the whole flight is over.
+  // Returns the running sequence (nothing needs to keep it).
+  engine::Sequence PieceMove(PieceMoveType type, engine::Transform* target,
+                             std::function<void()> enAction);
+
+  engine::Ref<engine::Transform> _headTransform;
+  engine::Ref<engine::Transform> _footTransform;
+  engine::Ref<engine::Rigidbody2D> _rigidbody;
+  engine::Ref<engine::PolygonCollider2D> _collider;
+  engine::Ref<PieceTouchTarget> _touchTarget;
+  engine::Ref<engine::SceneObject> _pickEffect;
+  engine::Ref<engine::SceneObject> _stockPickEffect;
+  engine::Ref<engine::SceneObject> _stoIntoEffect;
+  engine::Ref<engine::SceneObject> _orderIntoEffect;
+
+  std::shared_ptr<PieceModel> Model;
+
+ private:
+  engine::Transform& Self() { return _t ? *_t : transform(); }
+  engine::Transform* _t = nullptr;
+};
+
+}  // namespace Torvane

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "engine/core/component.h"
+#include "engine/rx/disposable.h"
+#include "engine/task/task.h"
 
 namespace Orv::MVVM {
 
@@ -29,11 +31,23 @@ class VM : public engine::Behaviour {
     Bind();
     SetEvent();
   }
+  // The same protocol with an asynchronous preparation first. A failure in Prepare, Bind or
+  // SetEvent completes the returned task as failed instead of reaching the caller.
+  virtual engine::Task<> InitAsync(std::shared_ptr<TModel> prop) {
+    _prop = std::move(prop);
+    co_await Prepare();
+    Bind();
+    SetEvent();
+  }
   virtual void Show() {}
   virtual void Hide() {}
 
  protected:
   VM() = default;
+  // Completes at once in the base, so InitAsync runs through synchronously.
+  virtual engine::Task<> Prepare() {
+    co_await engine::Task<engine::rx::Unit>::FromResult(engine::rx::Unit{});
+  }
   virtual void Bind() {}
   virtual void SetEvent() {}
 

@@ -16,15 +16,15 @@ UIBase& Surface() {
 
 }  // namespace
 
-void UIBase::OnPointerDown(int button) {
-  if (button != 0) return;
+void UIBase::OnPointerDown(const engine::PointerEventData& e) {
+  if (e.button != engine::PointerEventData::Left) return;
   _isPointerDown = true;
   _isPointerDownFrame = true;
   OnPointerDownEvent.Invoke();
 }
 
-void UIBase::OnPointerUp(int button) {
-  if (button != 0) return;
+void UIBase::OnPointerUp(const engine::PointerEventData& e) {
+  if (e.button != engine::PointerEventData::Left) return;
   _isPointerDown = false;
   _isPointerUpFrame = true;
   OnPointerUpEvent.Invoke();

@@ -6,6 +6,11 @@
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "game/input/input_blocked_by_ui_strategy.h"
 #include "game/input/orv_input.h"
 #include "game/input/ui_base.h"
@@ -98,32 +103,38 @@ TEST(OrvInputTest, AfterInjectionEveryQueryIsTheStrategysAnswerForTheSameArgumen
   InputFeed::Reset();
 }
 
-// A stage with the UI surface and the gated strategy installed; `deliver` says which presses the
-// UI event system hands to the surface (the others land on a control above it).
+// A stage's UI: a screen-covering surface carrying UIBase and a button above its centre, with the
+// gated strategy installed. The probe reads the facade in the update phase, as the game does.
 class GatedInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallInputPhase(rt);
     InputFeed::Reset();
-    surface = &CreateObject("UIBase").AddComponent<UIBase>();
+    Screen::SetSize(1080, 1920);
+    SceneObject& canvas = CreateObject("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    SceneObject& cover = CreateObject("UIBase", &canvas.transform());
+    cover.AddComponent<RectTransform>().SetAnchors({0, 0}, {1, 1});
+    cover.GetComponent<RectTransform>()->sizeDelta = {0, 0};
+    cover.AddComponent<Image>().color = {0, 0, 0, 0};
+    surface = &cover.AddComponent<UIBase>();
+    SceneObject& b = CreateObject("Button", &canvas.transform());
+    b.AddComponent<RectTransform>().sizeDelta = {200, 100};
+    b.AddComponent<Image>();
+    b.AddComponent<Button>();
     probe = &CreateObject("Probe").AddComponent<Probe>();
     OrvInput::InjectInputStrategy(std::make_shared<InputBlockedByUIStrategy>());
-    // Delivery happens in the UI events phase, from the engine's button edges of the frame.
-    rt.AddHook(Phase::UIEvents, 0, [this] {
-      for (int b = 0; b < 3; ++b) {
-        if (!deliver) continue;
-        if (Input::GetMouseButtonDown(b)) surface->OnPointerDown(b);
-        if (Input::GetMouseButtonUp(b)) surface->OnPointerUp(b);
-      }
-    });
     probe->onUpdate = [this] {
       seen.push_back({OrvInput::GetMouseButton(0), OrvInput::GetMouseButtonDown(0),
                       OrvInput::GetMouseButtonUp(0)});
     };
+    InputFeed::MoveMouse(kStage);
   }
   void TearDown() override {
     OrvInput::InjectInputStrategy(std::make_shared<DefaultInputStrategy>());
     InputFeed::Reset();
+    Screen::Reset();
   }
   struct Seen {
     bool held, down, up;
@@ -131,10 +142,11 @@ class GatedInputTest : public ::testing::Test {
   };
   void Frame() { rt.Step(0.02f); }
 
+  static constexpr Vector2 kStage{100, 300};   // over the surface only
+  static constexpr Vector2 kButton{540, 960};  // over the button
   Runtime rt;
   UIBase* surface = nullptr;
   Probe* probe = nullptr;
-  bool deliver = true;
   std::vector<Seen> seen;
 };
 
@@ -157,14 +169,16 @@ TEST_F(GatedInputTest, APressOnTheSurfaceCountsFromDownToUp) {
 }
 
 TEST_F(GatedInputTest, APressTakenByAControlAboveTheSurfaceNeverCounts) {
-  deliver = false;
+  InputFeed::MoveMouse(kButton);
   InputFeed::SetMouseButton(0, true);
   Frame();
   EXPECT_TRUE(Input::GetMouseButtonDown(0)) << "the engine itself reports the press";
+  InputFeed::MoveMouse(kStage);  // released away from the button, over the surface
   Frame();
   InputFeed::SetMouseButton(0, false);
   Frame();
   EXPECT_EQ(seen, (std::vector<Seen>(3, {false, false, false})));
+  EXPECT_FALSE(surface->_isPointerDown);
 }
 
 TEST_F(GatedInputTest, SecondaryAndMiddlePressesChangeNothingAndButtonArgumentsAreIgnored) {

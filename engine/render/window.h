@@ -1,0 +1,36 @@
+#pragma once
+// The window's events into the engine: pointer, buttons, keys and touches go into InputFeed (the
+// path scripts use too), focus loss and minimising pause the runtime, F11 switches full screen,
+// and a resize changes the screen size.
+
+#include <functional>
+
+#include "engine/input/input.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Runtime;
+
+class Window {
+ public:
+  // Handles every pending event. False once the window was asked to close.
+  static bool PumpEvents(Runtime& rt);
+  // Handles one event (the pump calls this; tests feed events through it).
+  static void HandleEvent(Runtime& rt, const SDL_Event& e);
+  static bool quitRequested();
+  static void ResetState();
+
+  // Other consumers of raw events (the immediate-mode GUI).
+  using Listener = std::function<void(const SDL_Event&)>;
+  static void AddListener(Listener l);
+
+  // Makes the screen the size of the window's drawable area.
+  static void SyncScreenSize();
+};
+
+// The engine key code of an SDL key; KeyCode::None for keys the engine does not name.
+KeyCode KeyFromSdl(int sdlKey);
+
+}  // namespace engine

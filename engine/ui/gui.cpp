@@ -1,0 +1,122 @@
+#include "engine/ui/gui.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/render/display.h"
+#include "engine/render/graphics.h"
+
+namespace engine {
+
+namespace {
+
+struct GuiState {
+  int context = 0;  // the GL context the backend was set up for
+  bool failed = false;
+  bool in_pass = false;
+  int widget = 0;
+};
+
+GuiState& G() {
+  static GuiState s;
+  return s;
+}
+
+bool EnsureImGui() {
+  GuiState& g = G();
+  const int ctx = Display::ContextGeneration();
+  if (g.context == ctx && ctx != 0) return true;
+  if (g.context != 0) {
+    // The old context is gone; its GL objects with it.
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext();
+    g.context = 0;
+  }
+  if (ctx == 0) return false;
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;
+  ImGui::StyleColorsDark();
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    Log::Warning("the immediate-mode GUI cannot start; OnGUI buttons are not drawn");
+    ImGui::DestroyContext();
+    g.failed = true;
+    return false;
+  }
+  g.context = ctx;
+  return true;
+}
+
+[[maybe_unused]] const bool kPass = [] {
+  Graphics::RegisterPass(2000, [](Graphics&, const FrameInfo& f) {
+    Runtime& rt = Runtime::Current();
+    auto live = rt.LiveBehaviours();
+    if (live.empty() || G().failed || !EnsureImGui()) return;
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(f.width), static_cast<float>(f.height));
+    io.DeltaTime = std::max(Time::unscaledDeltaTime(), 1e-4f);
+    const Vector3 m = Input::mousePosition();
+    io.MousePos = ImVec2(m.x, static_cast<float>(f.height) - m.y);
+    for (int b = 0; b < 3; ++b) io.MouseDown[b] = Input::GetMouseButton(b);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    G().in_pass = true;
+    G().widget = 0;
+    for (Behaviour* b : live)
+      if (b->isActiveAndEnabled()) rt.Call(*b, "OnGUI", [b] { b->OnGUI(); });
+    G().in_pass = false;
+    ImGui::Render();
+    glDisable(GL_DEPTH_TEST);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  });
+  return true;
+}();
+
+// Each widget sits in its own borderless window at its rectangle.
+bool Place(Rect r) {
+  const int id = G().widget++;
+  ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
+  ImGui::SetNextWindowSize(ImVec2(r.width, r.height));
+  char name[32];
+  std::snprintf(name, sizeof name, "##gui%d", id);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::Begin(name, nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+  return true;
+}
+
+void Unplace() {
+  ImGui::End();
+  ImGui::PopStyleVar();
+}
+
+}  // namespace
+
+bool GUI::active() {
+  return G().in_pass;
+}
+
+bool GUI::Button(Rect r, const std::string& text) {
+  if (!G().in_pass) return false;
+  Place(r);
+  const bool clicked = ImGui::Button(text.c_str(), ImVec2(r.width, r.height));
+  Unplace();
+  return clicked;
+}
+
+void GUI::Label(Rect r, const std::string& text) {
+  if (!G().in_pass) return;
+  Place(r);
+  ImGui::TextUnformatted(text.c_str());
+  Unplace();
+}
+
+}  // namespace engine

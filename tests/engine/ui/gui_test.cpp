@@ -1,0 +1,50 @@
+// Immediate-mode GUI buttons drawn from OnGUI answer the engine's pointer.
+
+#include "engine/ui/gui.h"
+#include "engine/input/input.h"
+#include "tests/engine/render/gl_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Panel : public Behaviour {
+ public:
+  int clicks = 0, calls = 0;
+  void OnGUI() override {
+    ++calls;
+    if (GUI::Button(Rect{10, 10, 80, 40}, "Light")) ++clicks;
+    GUI::Label(Rect{10, 60, 80, 20}, "label");
+  }
+};
+
+TEST_F(GlFixture, OnGuiButtonsClickUnderThePointerAndDrawOverTheScene) {
+  InstallInputPhase(rt);
+  InputFeed::Reset();
+  MakeCamera({0, 0, 0, 1});
+  auto& panel = CreateObject("Panel").AddComponent<Panel>();
+  Graphics::current().set_autoRender(true);
+  EXPECT_FALSE(GUI::Button(Rect{0, 0, 10, 10}, "outside OnGUI"));
+  // Top-left GUI rectangle (10..90, 10..50) is screen y 150..190 from the bottom.
+  InputFeed::MoveMouse({50, kH - 30.0f});
+  rt.Step(1.0f / 60);
+  InputFeed::SetMouseButton(0, true);
+  rt.Step(1.0f / 60);
+  InputFeed::SetMouseButton(0, false);
+  rt.Step(1.0f / 60);
+  rt.Step(1.0f / 60);
+  EXPECT_EQ(panel.clicks, 1);
+  EXPECT_EQ(panel.calls, 4);
+  const Color c = Graphics::current().ReadPixel(50, kH - 30);
+  EXPECT_GT(c.r + c.g + c.b, 0.2f) << "the button is drawn over the black background";
+  // A press elsewhere clicks nothing.
+  InputFeed::MoveMouse({150, 20});
+  InputFeed::SetMouseButton(0, true);
+  rt.Step(1.0f / 60);
+  InputFeed::SetMouseButton(0, false);
+  rt.Step(1.0f / 60);
+  EXPECT_EQ(panel.clicks, 1);
+  InputFeed::Reset();
+}
+
+}  // namespace

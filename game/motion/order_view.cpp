@@ -1,6 +1,69 @@
 #include "game/motion/order_view.h"
 
 #include "engine/core/field_codec.h"
+#include "engine/rx/disposable.h"
+#include "engine/rx/frame_streams.h"
+#include "engine/tween/sequence.h"
+#include "engine/tween/tween.h"
+#include "game/motion/parameter.h"
+
+namespace Torvane {
+
+void OrderView::Init(const engine::SceneObject& orderPiecePrefab, float size) {
+  _transform = &transform();
+  for (const auto& anchor : _poins) {
+    engine::SceneObject& marker = engine::Instantiate(orderPiecePrefab, _rootTransform.Get());
+    marker.transform().set_position(anchor->position());
+    marker.transform().set_localScale({size, size, size});
+  }
+}
+
+void OrderView::NextMove(bool isLeft, bool isStockDuration, bool isPlayAnimation) {
+  const ParameterData& data = Parameter::I()->Data();
+  const MoveData& m = data.MoveData();
+  const OrderStockData& os = data.OrderStockData();
+  engine::Transform& self = _transform ? *_transform : transform();
+  const engine::Vector3 p0 = self.localPosition();
+
+  float distance, wait, duration;
+  engine::Ease ease;
+  if (isLeft) {
+    distance = os.OrderLeftDistance;
+    wait = isStockDuration ? m.StockToNextOrderMoveWaitDuration : m.PickToNextOrderMoveWaitDuration;
+    duration = isStockDuration ? m.StockToNextOrderMoveDuration : m.PickToNextOrderMoveDuration;
+    ease = isStockDuration ? m.StockToNextOrderMoveEase : m.PickToNextOrderMoveEase;
+  } else {
+    distance = os.OrderRightDistance;
+    wait =
+        isStockDuration ? m.StockToOrderClearMoveWaitDuration : m.PickToOrderClearMoveWaitDuration;
+    duration = isStockDuration ? m.StockToOrderClearMoveDuration : m.PickToOrderClearMoveDuration;
+    ease = isStockDuration ? m.StockToOrderClearMoveEase : m.PickToOrderClearMoveEase;
+  }
+
+  if (isPlayAnimation) {
+    const float delay = isStockDuration ? m.StockToOrderClearAnimationWaitDuration
+                                        : m.PickToOrderClearAnimationWaitDuration;
+    engine::rx::Timer(data.Scaled(delay))
+        .Subscribe([this, isStockDuration](const engine::rx::Unit&) {
+          PlayClearAnimation(isStockDuration);
+        })
+        .AddTo(this);
+  }
+
+  engine::tween::NewSequence().Insert(
+      data.Scaled(wait),
+      engine::tween::LocalMove(self, p0 + engine::Vector3{distance, 0, 0}, data.Scaled(duration))
+          .SetEase(ease));
+}
+
+void OrderView::PlayClearAnimation(bool isStockDuration) {
+  const MoveData& m = Parameter::I()->Data().MoveData();
+  lastClearSpeed_ =
+      isStockDuration ? m.StockToOrderClearAnimationSpeed : m.PickToOrderClearAnimationSpeed;
+  ++clearsPlayed_;
+}
+
+}  // namespace Torvane
 
 using namespace Torvane;
 

@@ -1,5 +1,6 @@
 #pragma once
-// One order box of the row: its slot anchors, the holder of its slot markers, and its slide.
+// One order box of the row: its slot anchors, the holder of its slot markers, its clear animation
+// and its slide along the row.
 
 #include <vector>
 
@@ -7,15 +8,38 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 
+namespace engine {
+class Animator;
+}
+
 namespace Torvane {
 
 class OrderView : public engine::Behaviour {
  public:
   const std::vector<engine::Ref<engine::Transform>>& Poins() const { return _poins; }
   engine::Transform& RootTransform() const { return *_rootTransform; }
+  // The box's own transform, cached by Init.
+  engine::Transform& Transform() const { return *_transform; }
 
+  // Places a copy of the slot-marker template at every anchor, under the marker holder.
+  void Init(const engine::SceneObject& orderPiecePrefab, float size);
+  // Slides the box one step: towards +X by the left distance when it is still waiting (isLeft),
+  // by the right distance when it is finished; timings of the stock or the board journey.
+  void NextMove(bool isLeft, bool isStockDuration, bool isPlayAnimation);
+
+  engine::Ref<engine::Animator> _animator;
   std::vector<engine::Ref<engine::Transform>> _poins;
   engine::Ref<engine::Transform> _rootTransform;
+
+ private:
+  void PlayClearAnimation(bool isStockDuration);
+  engine::Transform* _transform = nullptr;
+  int clearsPlayed_ = 0;
+  float lastClearSpeed_ = 0;
+
+ public:
+  int clearsPlayed() const { return clearsPlayed_; }
+  float lastClearSpeed() const { return lastClearSpeed_; }
 };
 
 }  // namespace Torvane

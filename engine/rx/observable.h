@@ -166,11 +166,13 @@ struct SubjectState : std::enable_shared_from_this<SubjectState<T>> {
   std::vector<std::shared_ptr<SubjectNode<T>>> nodes;
   int depth = 0;  // deliveries in progress
   bool dirty = false;
+  size_t disposed = 0;  // nodes disposed outside deliveries and not yet removed
   bool completed = false;
 
   // Only outside deliveries: an observer never loses its callback while it runs.
   void Compact() {
     dirty = false;
+    disposed = 0;
     std::erase_if(nodes, [](const std::shared_ptr<SubjectNode<T>>& n) {
       if (n->Live()) return false;
       n->active = false;
@@ -231,8 +233,14 @@ class SubjectSubscription : public IDisposable {
     if (!node_->active) return;
     node_->active = false;
     if (auto s = state_.lock()) {
-      s->dirty = true;
-      if (s->depth == 0) s->Compact();
+      if (s->depth > 0) {
+        s->dirty = true;  // removed once the delivery is over
+        return;
+      }
+      // Not delivering, so the callback is not running: release it now, remove the node later
+      // in one pass, so that disposing many subscriptions stays linear.
+      node_->observer = {};
+      if (++s->disposed * 2 > s->nodes.size()) s->Compact();
     } else {
       node_->observer = {};
     }

@@ -39,7 +39,8 @@ void SequenceCore::GoTo(double local) {
   // By index, holding each entry: a callback may add entries.
   for (size_t i = 0; i < entries_.size(); ++i) {
     const double at = entries_[i].at;
-    if (auto tw = entries_[i].tween) {
+    // Raw: entries are never removed while the sequence plays, so the tween outlives this step.
+    if (TweenCore* tw = entries_[i].tween.get()) {
       tw->GoTo(t - at);
       if (tw->state == State::Killed) {  // its target went away
         KillQuietly();

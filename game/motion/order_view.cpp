@@ -58,9 +58,10 @@ void OrderView::NextMove(bool isLeft, bool isStockDuration, bool isPlayAnimation
 
 void OrderView::PlayClearAnimation(bool isStockDuration) {
   const MoveData& m = Parameter::I()->Data().MoveData();
-  lastClearSpeed_ =
-      isStockDuration ? m.StockToOrderClearAnimationSpeed : m.PickToOrderClearAnimationSpeed;
-  ++clearsPlayed_;
+  engine::Animator& animator = *_animator;
+  animator.SetFloat("Speed", isStockDuration ? m.StockToOrderClearAnimationSpeed
+                                             : m.PickToOrderClearAnimationSpeed);
+  animator.Play("Clear");
 }
 
 }  // namespace Torvane
@@ -68,6 +69,7 @@ void OrderView::PlayClearAnimation(bool isStockDuration) {
 using namespace Torvane;
 
 TORVANE_TYPE(OrderView, "OrderView") {
+  t.Field("_animator", &OrderView::_animator);
   t.Field("_poins", &OrderView::_poins);
   t.Field("_rootTransform", &OrderView::_rootTransform);
 }

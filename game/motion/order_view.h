@@ -4,13 +4,10 @@
 
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-
-namespace engine {
-class Animator;
-}
 
 namespace Torvane {
 
@@ -34,12 +31,6 @@ class OrderView : public engine::Behaviour {
  private:
   void PlayClearAnimation(bool isStockDuration);
   engine::Transform* _transform = nullptr;
-  int clearsPlayed_ = 0;
-  float lastClearSpeed_ = 0;
-
- public:
-  int clearsPlayed() const { return clearsPlayed_; }
-  float lastClearSpeed() const { return lastClearSpeed_; }
 };
 
 }  // namespace Torvane

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/anim/animator.h"
 #include "game/motion/order_vm.h"
 #include "game/motion/stock_vm.h"
 #include "game/stage/order_model.h"
@@ -28,6 +29,12 @@ class OrderRowTest : public motion_test::TuningFixture {
     }
     view._rootTransform =
         &boxTemplate->AddChild(std::make_unique<SceneObject>("Markers")).transform();
+    auto& animator = boxTemplate->AddComponent<Animator>();
+    AnimatorState idle{"Idle", true, 1, "", {}}, clear{"Clear", false, 1, "", {}};
+    clear.curves.push_back({"Markers", "localScale.y", {{0, 1}, {1, 0.5f}}});
+    animator._states = {idle, clear};
+    animator.defaultState = "Idle";
+    view._animator = &animator;
     markerTemplate = std::make_unique<SceneObject>("Marker");
 
     for (int kind : {1, 2, 3}) {
@@ -63,11 +70,13 @@ class OrderRowTest : public motion_test::TuningFixture {
     for (const auto& v : vm->Views()) xs.push_back(v->Transform().localPosition().x);
     return xs;
   }
+  // Which boxes are playing (or have played) their clear state.
   std::vector<int> Clears() const {
     std::vector<int> n;
-    for (const auto& v : vm->Views()) n.push_back(v->clearsPlayed());
+    for (const auto& v : vm->Views()) n.push_back(v->_animator->IsInState("Clear") ? 1 : 0);
     return n;
   }
+  float ClearSpeed(int box) const { return vm->Views()[box]->_animator->GetFloat("Speed"); }
   void ExpectXs(std::vector<float> want) {
     auto got = Xs();
     ASSERT_EQ(got.size(), want.size());
@@ -111,7 +120,7 @@ TEST_F(OrderRowTest, ThreeOrdersAfterTwoClearsSlideByTheLeftAndRightDistances) {
   EXPECT_EQ(Clears(), (std::vector<int>{0, 0, 0}));
   Run(0.04f);
   EXPECT_EQ(Clears(), (std::vector<int>{1, 0, 0})) << "the finished box plays Clear at 1 s";
-  EXPECT_FLOAT_EQ(vm->Views()[0]->lastClearSpeed(), 2.5f);
+  EXPECT_FLOAT_EQ(ClearSpeed(0), 2.5f);
   Run(0.46f);
   ExpectXs({0, -5, -10});  // still waiting at 1.5 s
   Run(0.16f);
@@ -140,7 +149,7 @@ TEST_F(OrderRowTest, StockFilledOrdersUseTheStockTimingsAndTheirOwnAnimationSwit
   Run(0.62f);
   ExpectXs({1, 1, -4});  // waiting boxes: (0.2 + 0.1) × 2 s
   EXPECT_EQ(Clears(), (std::vector<int>{1, 0, 0}));
-  EXPECT_FLOAT_EQ(vm->Views()[0]->lastClearSpeed(), 4) << "speeds are not scaled";
+  EXPECT_FLOAT_EQ(ClearSpeed(0), 4) << "speeds are not scaled";
   Run(0.6f);
   ExpectXs({11, 1, -4});  // the finished box: (0.5 + 0.1) × 2 s
 

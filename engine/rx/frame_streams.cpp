@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <queue>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
 namespace engine::rx {
@@ -39,10 +40,10 @@ class TimerSubscription : public IDisposable {
 class FrameStreams : public Service {
  public:
   FrameStreams() : rt_(Runtime::Current()) {
-    update_hook_ =
-        rt_.AddHook(Phase::Update, update_order::kFrameStream, [this] { update.OnNext(); });
+    update_hook_ = rt_.AddHook(Phase::Update, update_order::kFrameStream,
+                               [this] { update.OnNextEach(Unit{}, &Report); });
     timer_hook_ = rt_.AddHook(Phase::Update, update_order::kTimers, [this] { RunTimers(); });
-    late_hook_ = rt_.AddHook(Phase::LateUpdate, 0, [this] { late.OnNext(); });
+    late_hook_ = rt_.AddHook(Phase::LateUpdate, 0, [this] { late.OnNextEach(Unit{}, &Report); });
   }
   ~FrameStreams() override {
     rt_.RemoveHook(update_hook_);
@@ -83,10 +84,19 @@ class FrameStreams : public Service {
       item.entry->active = false;
       Observer<Unit> o = std::move(item.entry->observer);
       item.entry->observer = {};
-      o.OnNext(Unit{});
-      o.OnCompleted();
+      try {
+        o.OnNext(Unit{});
+        o.OnCompleted();
+      } catch (const std::exception& e) {
+        Report(e);
+      }
     }
     for (auto& i : later) timers_.push(std::move(i));
+  }
+
+  // Like a behaviour's hook, a failing callback is logged and the frame goes on.
+  static void Report(const std::exception& e) {
+    Log::Error(std::string("frame stream or timer callback: ") + e.what());
   }
 
   Runtime& rt_;

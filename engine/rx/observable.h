@@ -5,6 +5,7 @@
 // more, not even the rest of the current one.
 
 #include <concepts>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -189,7 +190,11 @@ struct SubjectState : std::enable_shared_from_this<SubjectState<T>> {
     std::shared_ptr<SubjectState> state;  // the subject may be destroyed by a subscriber
   };
 
-  void OnNext(const T& v) {
+  void OnNext(const T& v) { OnNextEach(v, nullptr); }
+
+  // With on_error set, an exception from one subscriber goes to it and the others are still told
+  // (the frame loop's own deliveries); without, it reaches the publisher.
+  void OnNextEach(const T& v, const std::function<void(const std::exception&)>& on_error) {
     if (completed || nodes.empty()) return;
     Delivering guard(*this);
     const size_t n = nodes.size();
@@ -199,7 +204,15 @@ struct SubjectState : std::enable_shared_from_this<SubjectState<T>> {
         dirty = true;
         continue;
       }
-      node->observer.OnNext(v);
+      if (!on_error) {
+        node->observer.OnNext(v);
+        continue;
+      }
+      try {
+        node->observer.OnNext(v);
+      } catch (const std::exception& e) {
+        on_error(e);
+      }
     }
   }
 
@@ -282,6 +295,10 @@ class Subject : public Observable<T> {
   void OnNext(const T& v) const { state_->OnNext(v); }
   void OnNext() const requires std::is_same_v<T, Unit> { state_->OnNext(Unit{}); }
   void OnCompleted() const { state_->OnCompleted(); }
+  // Tells every subscriber even when some throw; each exception goes to on_error.
+  void OnNextEach(const T& v, const std::function<void(const std::exception&)>& on_error) const {
+    state_->OnNextEach(v, on_error);
+  }
   bool HasObservers() const { return state_->LiveCount() > 0; }
   size_t ObserverCount() const { return state_->LiveCount(); }
   bool IsCompleted() const { return state_->completed; }

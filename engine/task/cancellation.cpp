@@ -53,6 +53,12 @@ void CancellationTokenSource::Dispose() const {
   for (auto& d : unlink) d.Dispose();
 }
 
+const rx::Disposable& DisposeOnCancel(const rx::Disposable& d, const CancellationToken& token) {
+  // The registration goes with the token's callbacks when it is cancelled.
+  (void)token.Register([d] { d.Dispose(); });
+  return d;
+}
+
 CancellationToken GetCancellationTokenOnDestroy(const Object* object) {
   CancellationTokenSource source;
   if (!Alive(object)) {

@@ -69,6 +69,10 @@ class CancellationTokenSource {
   std::shared_ptr<detail::CancelState> state_;
 };
 
+// Disposes d when cancellation is requested (at once when it already is): a subscription that
+// lasts as long as a token.
+const rx::Disposable& DisposeOnCancel(const rx::Disposable& d, const CancellationToken& token);
+
 // A token cancelled when the object is destroyed (at the end of that frame, or when its scene is
 // unloaded); already cancelled when the object is gone or missing.
 CancellationToken GetCancellationTokenOnDestroy(const Object* object);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/rx/frame_streams.h"
 
@@ -36,7 +38,19 @@ class TweenManager : public Service {
       } else {
         c->position += dt;
       }
-      c->GoTo(c->position);
+      try {
+        c->GoTo(c->position);
+      } catch (const std::exception& e) {
+        // Like a behaviour's hook: logged, and this tween stops rather than failing every frame.
+        const Object* who = c->target && c->target->object ? c->target->object
+                            : c->link && c->link->object   ? c->link->object
+                                                           : nullptr;
+        if (auto* comp = dynamic_cast<const Component*>(who)) who = &comp->gameObject();
+        Log::Error(std::string("tween callback") + (who ? " on \"" + who->name() + "\"" : "") +
+                       ": " + e.what(),
+                   who);
+        c->KillQuietly();
+      }
     }
     std::erase_if(list_, [](const std::shared_ptr<TweenCore>& c) {
       if (c->parent) return true;  // now driven by its sequence

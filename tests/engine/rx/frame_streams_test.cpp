@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/rx/rx.h"
 
@@ -98,4 +100,20 @@ TEST(FrameStreamsTest, TimerStartedFromATimerCallbackWaitsForItsOwnDueTime) {
   });
   for (int i = 0; i < 3; ++i) rt.Step(0.1f);
   EXPECT_EQ(frames, (std::vector<int>{1, 2}));
+}
+
+TEST(FrameStreamsTest, FailingCallbackIsLoggedAndTheOthersAndTheFrameGoOn) {
+  Runtime rt;
+  LogCapture capture;
+  int later = 0, timers = 0;
+  Disposable bad = EveryUpdate().Subscribe([] { throw std::runtime_error("stream broke"); });
+  Disposable good = EveryUpdate().Subscribe([&] { ++later; });
+  Disposable t1 = Timer(0).Subscribe([] { throw std::runtime_error("timer broke"); });
+  Disposable t2 = Timer(0).Subscribe([&] { ++timers; });
+  EXPECT_NO_THROW(rt.Step(0.1f));
+  EXPECT_NO_THROW(rt.Step(0.1f));
+  EXPECT_EQ(later, 2);
+  EXPECT_EQ(timers, 1);
+  EXPECT_TRUE(capture.Contains("stream broke"));
+  EXPECT_TRUE(capture.Contains("timer broke"));
 }

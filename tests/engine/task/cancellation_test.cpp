@@ -7,6 +7,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "engine/rx/frame_streams.h"
 #include "engine/task/task.h"
 
 using namespace engine;
@@ -79,4 +80,18 @@ TEST(CancellationTest, TokenOnDestroyCancelsAtTheEndOfTheFrameAndEndsTheWaitAsCa
   EXPECT_TRUE(follow.IsCanceled());
   EXPECT_EQ(frames, 3);
   EXPECT_TRUE(GetCancellationTokenOnDestroy(nullptr).IsCancellationRequested());
+}
+
+TEST(CancellationTest, SubscriptionDisposedOnCancelStopsItsPerFrameWork) {
+  Runtime rt;
+  CancellationTokenSource source;
+  int frames = 0;
+  DisposeOnCancel(rx::EveryUpdate().Subscribe([&] { ++frames; }), source.Token());
+  rt.Step(0.1f);
+  source.Cancel();
+  rt.Step(0.1f);
+  EXPECT_EQ(frames, 1);
+  rx::Disposable late = rx::EveryUpdate().Subscribe([&] { ++frames; });
+  DisposeOnCancel(late, source.Token());
+  EXPECT_TRUE(late.IsDisposed());
 }

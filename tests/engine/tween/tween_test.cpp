@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween.h"
@@ -173,4 +175,21 @@ TEST(TweenTest, TweenMadeInACompletionCallbackStartsAtThatMoment) {
   EXPECT_FLOAT_EQ(b, 8);
   rt.Step(kDt);
   EXPECT_FLOAT_EQ(b, 9);
+}
+
+TEST(TweenTest, FailingCallbackIsLoggedWithTheTargetAndStopsOnlyThatTween) {
+  Runtime rt;
+  LogCapture capture;
+  SceneObject& piece = CreateObject("Piece7");
+  Tween bad = tween::Move(piece.transform(), {1, 0, 0}, 1).OnUpdate([] {
+    throw std::runtime_error("bad update");
+  });
+  float v = 0;
+  Tween good = tween::To([&] { return v; }, [&](float x) { v = x; }, 1, 0.2f);
+  EXPECT_NO_THROW(rt.Step(kDt));
+  EXPECT_NO_THROW(rt.Step(kDt));
+  EXPECT_FLOAT_EQ(v, 1);
+  EXPECT_FALSE(bad.IsActive());
+  EXPECT_TRUE(capture.Contains("Piece7"));
+  EXPECT_TRUE(capture.Contains("bad update"));
 }

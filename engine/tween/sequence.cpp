@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
+
 namespace engine {
 
 namespace detail {
@@ -14,7 +16,12 @@ double SequenceCore::Timeline() const {
 }
 
 void SequenceCore::Insert(double at, std::shared_ptr<TweenCore> t) {
-  if (!t || t->parent || t->started || t.get() == this) return;
+  if (!t || t.get() == this) return;
+  if (t->parent || t->started || t->Done()) {
+    // Its start value was read already, or another sequence drives it: it cannot be placed.
+    Log::Warning("a tween that has started or belongs to a sequence cannot be inserted into one");
+    return;
+  }
   t->parent = this;
   entries_.push_back(Entry{std::max(0.0, at), std::move(t), nullptr});
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/tween/sequence.h"
@@ -128,4 +129,19 @@ TEST(SequenceTest, DestroyedTargetOfANestedTweenKillsTheSequenceQuietly) {
   EXPECT_EQ(done, 0);
   EXPECT_EQ(later, 0);
   EXPECT_FALSE(seq.IsActive());
+}
+
+TEST(SequenceTest, TweenThatAlreadyStartedIsNotTakenIntoASequence) {
+  Runtime rt;
+  LogCapture capture;
+  float v = 0;
+  Tween running = tween::To([&] { return v; }, [&](float x) { v = x; }, 1, 1).SetEase(Ease::Linear);
+  rt.Step(0.5f);
+  Sequence seq = tween::NewSequence();
+  seq.Insert(0, running);
+  seq.Insert(0, running);
+  EXPECT_TRUE(capture.Contains("cannot be inserted"));
+  EXPECT_FLOAT_EQ(seq.Duration(), 0);
+  rt.Step(0.25f);
+  EXPECT_FLOAT_EQ(v, 0.75f);  // still run by the manager, once per frame
 }

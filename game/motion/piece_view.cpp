@@ -4,6 +4,8 @@
 #include "engine/tween/tween.h"
 #include "game/framework/orv_audio_manager.h"
 #include "game/motion/parameter.h"
+#include "game/stage/piece_model.h"
+#include "game/stage/piece_touch_target.h"
 
 namespace Torvane {
 
@@ -153,6 +155,16 @@ void Activate(const engine::Ref<engine::SceneObject>& effect) {
 
 }  // namespace
 
+void PieceView::Init(std::shared_ptr<PieceModel> prop) {
+  Model = prop;
+  _t = &transform();
+  _touchTarget->Init(std::move(prop));
+  _pickEffect->SetActive(false);
+  _stockPickEffect->SetActive(false);
+  _stoIntoEffect->SetActive(false);
+  _orderIntoEffect->SetActive(false);
+}
+
 engine::Sequence PieceView::PieceMove(PieceMoveType type, engine::Transform* target,
                                       std::function<void()> enAction) {
   using engine::Vector3;
@@ -253,3 +265,17 @@ engine::Sequence PieceView::PieceMove(PieceMoveType type, engine::Transform* tar
 }
 
 }  // namespace Torvane
+
+using namespace Torvane;
+
+TORVANE_TYPE(PieceView, "PieceView") {
+  t.Field("_headTransform", &PieceView::_headTransform);
+  t.Field("_footTransform", &PieceView::_footTransform);
+  t.Field("_rigidbody", &PieceView::_rigidbody);
+  t.Field("_collider", &PieceView::_collider);
+  t.Field("_touchTarget", &PieceView::_touchTarget);
+  t.Field("_pickEffect", &PieceView::_pickEffect);
+  t.Field("_stockPickEffect", &PieceView::_stockPickEffect);
+  t.Field("_stoIntoEffect", &PieceView::_stoIntoEffect);
+  t.Field("_orderIntoEffect", &PieceView::_orderIntoEffect);
+}

@@ -8,13 +8,10 @@
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/physics2d/polygon_collider2d.h"
+#include "engine/physics2d/rigidbody2d.h"
 #include "engine/tween/sequence.h"
 #include "game/stage/stage_types.h"
-
-namespace engine {
-class Rigidbody2D;
-class PolygonCollider2D;
-}  // namespace engine
 
 namespace Torvane {
 
@@ -23,9 +20,10 @@ class PieceTouchTarget;
 
 class PieceView : public engine::Behaviour {
  public:
-  engine::PolygonCollider2D* Collider() const { return _collider.TryGet(); }
+  engine::Collider2D& Collider() const { return *_collider; }
 
-  // Stores the model, hands it to the touch target and hides the four effects.
+  // Stores the model, hands it to the touch target and hides the four effects. A missing reference
+  // throws engine::MissingReferenceError.
   void Init(std::shared_ptr<PieceModel> prop);
 
   // Builds and starts the flight to `target`; `enAction` runs once when the whole flight is over.
@@ -36,7 +34,7 @@ class PieceView : public engine::Behaviour {
   engine::Ref<engine::Transform> _headTransform;
   engine::Ref<engine::Transform> _footTransform;
   engine::Ref<engine::Rigidbody2D> _rigidbody;
-  engine::Ref<engine::PolygonCollider2D> _collider;
+  engine::Ref<engine::Collider2D> _collider;
   engine::Ref<PieceTouchTarget> _touchTarget;
   engine::Ref<engine::SceneObject> _pickEffect;
   engine::Ref<engine::SceneObject> _stockPickEffect;

@@ -8,6 +8,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/tween/tween.h"
 #include "game/framework/orv_audio_manager.h"
+#include "game/stage/piece_model.h"
+#include "game/stage/piece_touch_target.h"
 #include "tests/game/motion/motion_fixture.h"
 
 using namespace engine;
@@ -72,6 +74,24 @@ class PieceViewTest : public motion_test::TuningFixture {
   Transform* stockSlot = nullptr;
   Transform* orderSlot = nullptr;
 };
+
+TEST_F(PieceViewTest, InitHandsTheModelToTheTouchTargetAndHidesTheEffects) {
+  auto& touch = view->gameObject().AddComponent<PieceTouchTarget>();
+  view->_touchTarget = &touch;
+  for (auto* e : {&view->_pickEffect, &view->_stockPickEffect, &view->_stoIntoEffect,
+                  &view->_orderIntoEffect})
+    (*e)->SetActive(true);
+  auto model = std::make_shared<PieceModel>(2, 1, Vector3{1, 2, 3});
+  view->Init(model);
+  EXPECT_EQ(view->Model, model);
+  EXPECT_EQ(touch.Model(), model);
+  for (auto* e : {&view->_pickEffect, &view->_stockPickEffect, &view->_stoIntoEffect,
+                  &view->_orderIntoEffect})
+    EXPECT_FALSE((*e)->activeSelf());
+
+  view->_orderIntoEffect = nullptr;
+  EXPECT_THROW(view->Init(model), MissingReferenceError) << "an unset effect stops the set-up";
+}
 
 TEST_F(PieceViewTest, EachJourneyCompletesWhenItsLastTweenEndsScaledByTheDurationRate) {
   struct Case {

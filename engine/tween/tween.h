@@ -122,6 +122,7 @@ class Tween {
   Tween& OnStart(std::function<void()> fn);
   Tween& OnUpdate(std::function<void()> fn);
   Tween& OnComplete(std::function<void()> fn);
+  // When it ends by completion or by Kill; not when it ends quietly.
   Tween& OnKill(std::function<void()> fn);
 
   // Stops it. With complete, first jumps to the end: starts it if it had not started, applies the

@@ -136,6 +136,14 @@ TEST_F(RoutineTest, StopEndsItAndItsOwnStopTakesEffectAtItsNextWait) {
   self = StartRoutine(host, stopper(&self, &after));
   for (int i = 0; i < 3; ++i) rt.Step(0.1f);
   EXPECT_EQ(after, 1);
+
+  bool e1 = false, e2 = false;
+  int r1 = 0, r2 = 0;
+  RoutineHandle h1 = StartRoutine(host, WaitForever(&e1, &r1));
+  RoutineHandle h2 = StartRoutine(host, WaitForever(&e2, &r2));
+  StopAllRoutines(host);
+  EXPECT_TRUE(e1 && e2);
+  EXPECT_FALSE(h1.IsRunning() || h2.IsRunning());
 }
 
 TEST_F(RoutineTest, EscapingExceptionIsLoggedWithTheObjectNameAndCancellationIsQuiet) {

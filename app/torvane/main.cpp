@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/torvane/window_loop.h"
 #include "engine/content/content.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -68,10 +69,13 @@ int main(int argc, char** argv) {
     return Fail(e.what());
   }
 
+  if (!opt.headless) return torvane::app::RunWindow(rt, opt);
+
   const int frames = opt.frames >= 0 ? opt.frames : torvane::app::kDefaultHeadlessFrames;
   for (int i = 0; i < frames; ++i) {
     rt.Step(opt.fixed_dt);
     if (std::string err = rt.TakeLoadError(); !err.empty()) return Fail(err);
   }
+  if (!opt.screenshot.empty()) return torvane::app::WriteScreenshot(rt, opt.screenshot);
   return 0;
 }

@@ -1,0 +1,119 @@
+#include "app/torvane/window_loop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/runtime.h"
+#include "engine/render/display.h"
+#include "engine/render/graphics.h"
+#include "engine/render/window.h"
+#include "engine/ui/screen.h"
+
+using namespace engine;
+
+namespace torvane::app {
+
+namespace {
+
+int Fail(const std::string& msg, int status) {
+  std::fprintf(stderr, "torvane: %s\n", msg.c_str());
+  return status;
+}
+
+// A window of the screen's aspect that fits the display's usable area.
+void FitWindow(int screenW, int screenH, int& w, int& h) {
+  w = screenW;
+  h = screenH;
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  const float s = std::min({1.0f, 0.9f * usable.w / screenW, 0.9f * usable.h / screenH});
+  w = std::max(1, static_cast<int>(screenW * s));
+  h = std::max(1, static_cast<int>(screenH * s));
+}
+
+bool Offscreen() {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d && std::strcmp(d, "offscreen") == 0;
+}
+
+}  // namespace
+
+int RunWindow(Runtime& rt, const Options& opt) {
+  // Video first, so the window can be sized for the display.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return Fail(std::string("cannot open a window (") + SDL_GetError() +
+                    "); use --headless, or SDL_VIDEODRIVER=offscreen for pictures",
+                1);
+  Display::Options d;
+  d.title = "Torvane";
+  FitWindow(Screen::width(), Screen::height(), d.width, d.height);
+  std::string why;
+  const bool opened = Display::Open(d, &why);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);  // Display holds its own reference
+  if (!opened) return Fail(why + "; use --headless to run without a window", 1);
+  // The game draws at the window's pixel size, except offscreen, where the requested screen
+  // size stands (the offscreen window is exactly that big anyway).
+  if (!Offscreen()) Window::SyncScreenSize();
+  audio::SetOutputWanted(true);
+  Graphics::current().set_autoRender(true);
+
+  const bool pace = !Offscreen();
+  auto last = std::chrono::steady_clock::now();
+  int status = 0;
+  for (int frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
+    if (!Window::PumpEvents(rt)) break;
+    const auto now = std::chrono::steady_clock::now();
+    float dt = opt.fixed_dt;
+    if (!opt.fixed_dt_set) {
+      dt = std::chrono::duration<float>(now - last).count();
+      dt = std::clamp(dt, 1e-4f, 0.1f);  // a long stall is not a leap in game time
+      if (frame == 0) dt = opt.fixed_dt;
+    }
+    last = now;
+    rt.Step(dt);
+    if (std::string err = rt.TakeLoadError(); !err.empty()) {
+      status = Fail(err, 2);
+      break;
+    }
+    if (pace) {
+      // Hold the target frame rate when the swap does not (no vertical sync).
+      const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+      const auto next = now + std::chrono::microseconds(1000000 / fps);
+      if (std::chrono::steady_clock::now() < next) std::this_thread::sleep_until(next);
+    }
+  }
+  if (status == 0 && !opt.screenshot.empty()) {
+    std::string err;
+    if (!Graphics::current().SaveScreenshot(opt.screenshot, &err))
+      status = Fail("cannot write the screenshot " + opt.screenshot + ": " + err, 1);
+  }
+  Graphics::current().set_autoRender(false);
+  audio::SetOutputWanted(false);
+  Display::Close();
+  return status;
+}
+
+int WriteScreenshot(Runtime& rt, const std::string& file) {
+  (void)rt;
+  Display::Options d;
+  d.width = Screen::width();
+  d.height = Screen::height();
+  d.visible = false;
+  d.offscreen = true;
+  std::string why;
+  if (!Display::Open(d, &why)) return Fail("cannot render the screenshot: " + why, 1);
+  std::string err;
+  const bool ok =
+      Graphics::current().RenderFrame() && Graphics::current().SaveScreenshot(file, &err);
+  Display::Close();
+  if (!ok) return Fail("cannot write the screenshot " + file + ": " + err, 1);
+  return 0;
+}
+
+}  // namespace torvane::app

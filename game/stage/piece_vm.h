@@ -1,0 +1,28 @@
+#pragma once
+// A piece's view-model: hands the model to the view and forwards each move request to it.
+
+#include "engine/core/object.h"
+#include "game/framework/mvvm/mvvm.h"
+#include "game/stage/piece_model.h"
+
+namespace Torvane {
+
+class PieceView;
+
+class PieceVM : public Orv::MVVM::VM<PieceModel> {
+ public:
+  int PieceId() const { return _pieceId; }
+  PieceView& View() const { return *_view; }
+  const std::shared_ptr<PieceModel>& Model() const { return _prop; }
+
+  // Initialises the view (and its touch target), then binds.
+  void Init(std::shared_ptr<PieceModel> prop) override;
+
+  int _pieceId = 0;
+  engine::Ref<PieceView> _view;
+
+ protected:
+  void Bind() override;
+};
+
+}  // namespace Torvane

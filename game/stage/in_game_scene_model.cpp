@@ -19,6 +19,7 @@ const char* GameStateName(GameStateType s) {
 InGameSceneModel::InGameSceneModel()
     : _stageIndex(1),
       _ui(std::make_shared<InGameUIModel>()),
+      _camera(std::make_shared<CameraModel>()),
       _order(std::make_shared<OrderModel>()),
       _stock(std::make_shared<StockModel>()) {}
 

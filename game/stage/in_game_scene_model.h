@@ -6,6 +6,7 @@
 
 #include "engine/rx/reactive_property.h"
 #include "game/framework/mvvm/mvvm.h"
+#include "game/motion/camera_model.h"
 #include "game/stage/order_model.h"
 #include "game/stage/stage_types.h"
 #include "game/stage/stock_model.h"
@@ -22,6 +23,7 @@ class InGameSceneModel {
 
   int StageIndex() const { return _stageIndex; }
   const std::shared_ptr<InGameUIModel>& UI() const { return _ui; }
+  const std::shared_ptr<CameraModel>& Camera() const { return _camera; }
   const std::shared_ptr<OrderModel>& Order() const { return _order; }
   const std::shared_ptr<StockModel>& Stock() const { return _stock; }
   const engine::rx::ReadOnlyReactiveProperty<GameStateType>& GameState() const {
@@ -38,6 +40,7 @@ class InGameSceneModel {
   engine::rx::ReactiveProperty<GameStateType> _gameState{GameStateType::Ready};
   int _stageIndex = 0;
   std::shared_ptr<InGameUIModel> _ui;
+  std::shared_ptr<CameraModel> _camera;
   std::shared_ptr<OrderModel> _order;
   std::shared_ptr<StockModel> _stock;
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
 #include "engine/rx/rx.h"
 
 using namespace engine::rx;
@@ -70,5 +72,21 @@ static void BM_MessageBrokerPublish(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_MessageBrokerPublish)->Arg(1000);
+
+// A frame's own cost of 10,000 subscriptions bound to 5,000 live objects (the end-of-frame check
+// for destroyed owners).
+static void BM_FrameWithBoundSubscriptions(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  engine::Runtime rt;
+  Subject<int> s;
+  for (int i = 0; i < n / 2; ++i) {
+    engine::SceneObject& o = engine::CreateObject("o");
+    s.Subscribe([](int) {}).AddTo(o);
+    s.Subscribe([](int) {}).AddTo(o);
+  }
+  for (auto _ : state) rt.Step(1.0f / 60);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_FrameWithBoundSubscriptions)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

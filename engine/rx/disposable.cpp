@@ -1,5 +1,6 @@
 #include "engine/rx/disposable.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -38,48 +39,64 @@ class Lifetimes : public Service {
   ~Lifetimes() override {
     rt_.RemoveHook(hook_);
     SceneManager::RemoveSceneUnloaded(unload_);
-    auto all = std::move(bound_);
-    bound_.clear();
-    for (auto& [key, entry] : all)
+    auto all = std::move(entries_);
+    entries_.clear();
+    index_.clear();
+    for (auto& entry : all)
       for (auto& d : entry.items) d.Dispose();
   }
 
   void Bind(const Object& owner, Disposable d) {
-    auto& entry = bound_[&owner];
+    auto [it, inserted] = index_.try_emplace(&owner, entries_.size());
+    if (inserted) entries_.push_back(Entry{&owner, owner.life(), {}, kFirstPrune});
+    Entry& entry = entries_[it->second];
     if (entry.life != owner.life()) {  // a new object at a freed object's address
       auto stale = std::move(entry.items);
       entry.items.clear();
-      for (auto& s : stale) s.Dispose();
       entry.life = owner.life();
+      for (auto& s : stale) s.Dispose();
+    }
+    // Ended handles of a long-lived owner are dropped now and then, not every frame.
+    if (entry.items.size() >= entry.prune_at) {
+      std::erase_if(entry.items, [](const Disposable& x) { return x.IsDisposed(); });
+      entry.prune_at = std::max(kFirstPrune, 2 * entry.items.size());
     }
     entry.items.push_back(std::move(d));
   }
 
   void Sweep() {
     std::vector<Disposable> dead;
-    for (auto it = bound_.begin(); it != bound_.end();) {
-      auto& items = it->second.items;
-      if (!it->second.life->object) {
-        for (auto& d : items) dead.push_back(std::move(d));
-        it = bound_.erase(it);
+    for (size_t i = 0; i < entries_.size();) {
+      Entry& e = entries_[i];
+      if (e.life->object) {
+        ++i;
         continue;
       }
-      std::erase_if(items, [](const Disposable& d) { return d.IsDisposed(); });
-      ++it;
+      for (auto& d : e.items) dead.push_back(std::move(d));
+      index_.erase(e.key);
+      if (i + 1 != entries_.size()) {
+        e = std::move(entries_.back());
+        index_[e.key] = i;
+      }
+      entries_.pop_back();
     }
-    // Disposal may subscribe or bind again; the map is no longer being walked.
+    // Disposal may subscribe or bind again; the list is no longer being walked.
     for (auto& d : dead) d.Dispose();
   }
 
  private:
+  static constexpr size_t kFirstPrune = 8;
   struct Entry {
+    const Object* key;
     std::shared_ptr<detail::LifeToken> life;
     std::vector<Disposable> items;
+    size_t prune_at;
   };
   Runtime& rt_;
   Runtime::HookId hook_ = 0;
   int unload_ = 0;
-  std::unordered_map<const Object*, Entry> bound_;
+  std::vector<Entry> entries_;  // walked every frame: kept contiguous
+  std::unordered_map<const Object*, size_t> index_;
 };
 
 }  // namespace

@@ -60,6 +60,25 @@ TEST(LifetimeTest, SubscriptionBoundToAnObjectEndsWhenItIsDestroyed) {
   EXPECT_FALSE(s.HasObservers());
 }
 
+TEST(LifetimeTest, OnlyTheDestroyedOwnersBindingsEndEachOnce) {
+  std::vector<int> ended(5, 0);  // outlives the runtime, which ends the rest
+  Runtime rt;
+  std::vector<SceneObject*> owners;
+  for (int i = 0; i < 5; ++i) {
+    owners.push_back(&CreateObject("o" + std::to_string(i)));
+    for (int k = 0; k < 20; ++k) Disposable::Create([&ended, i] { ++ended[i]; }).AddTo(*owners[i]);
+  }
+  Destroy(*owners[0]);
+  Destroy(*owners[3]);
+  Destroy(*owners[4]);
+  rt.Step(0.1f);
+  EXPECT_EQ(ended, (std::vector<int>{20, 0, 0, 20, 20}));
+  Destroy(*owners[1]);
+  rt.Step(0.1f);
+  rt.Step(0.1f);
+  EXPECT_EQ(ended, (std::vector<int>{20, 20, 0, 20, 20}));
+}
+
 TEST(LifetimeTest, BindingToADestroyedOrMissingObjectDisposesAtOnce) {
   Runtime rt;
   Subject<int> s;

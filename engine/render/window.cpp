@@ -19,7 +19,6 @@ struct State {
   bool focus_lost = false, minimised = false;
   std::vector<Window::Listener> listeners;
   std::map<SDL_FingerID, Touch> touches;
-  int next_finger = 0;
   std::map<SDL_FingerID, int> finger_ids;
 };
 
@@ -184,7 +183,16 @@ void Window::HandleEvent(Runtime& rt, const SDL_Event& e) {
       if (Display::window()) SDL_GetWindowSize(Display::window(), &ww, &wh);
       const Vector2 p = ToScreen(e.tfinger.x * ww, e.tfinger.y * wh);
       auto& ids = S().finger_ids;
-      if (!ids.count(e.tfinger.fingerId)) ids[e.tfinger.fingerId] = S().next_finger++;
+      if (!ids.count(e.tfinger.fingerId)) {
+        // The lowest number no finger on the screen uses.
+        int n = 0;
+        for (bool taken = true; taken; ++n) {
+          taken = false;
+          for (const auto& [sdl, id] : ids) taken = taken || id == n;
+          if (!taken) break;
+        }
+        ids[e.tfinger.fingerId] = n;
+      }
       Touch& t = S().touches[e.tfinger.fingerId];
       const Vector2 before = t.position;
       t.fingerId = ids[e.tfinger.fingerId];

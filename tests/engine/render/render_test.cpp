@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/engine/render/gl_fixture.h"
+#include "tests/engine/render/stress_scene.h"
 
 using namespace engine;
 
@@ -131,6 +132,22 @@ TEST_F(GlFixture, ScreenshotsAreWrittenTopRowFirst) {
   EXPECT_EQ(px[((h - 5) * w + w / 2) * 4 + 0], 0) << "black near the bottom";
   stbi_image_free(px);
   std::filesystem::remove(file);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlFixture, TheStressSceneDrawsEveryMeshAndEveryUiElement) {
+  Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+  stress::Build(60, 2);
+  rt.Step(1.0f / 60);
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  // 60 meshes; the cover, 6 panels and 6 labels.
+  EXPECT_EQ(Graphics::current().drawCalls(), 60 + 1 + 6 + 6);
+  FindFirstObjectByType<Canvas>()->gameObject().SetActive(false);
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  EXPECT_EQ(Graphics::current().drawCalls(), 60);
 }
 
 }  // namespace

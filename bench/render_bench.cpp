@@ -1,0 +1,74 @@
+// Rendering figures: one frame of a scene with 500 meshes and a full UI canvas at 1080 x 1920
+// (offscreen, through SDL's offscreen driver), and a cold start to the first rendered frame.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "engine/core/resources.h"
+#include "engine/core/runtime.h"
+#include "engine/render/display.h"
+#include "engine/render/graphics.h"
+#include "engine/ui/screen.h"
+#include "tests/engine/render/stress_scene.h"
+
+using namespace engine;
+
+namespace {
+
+bool OpenOffscreen() {
+  Display::Options o;
+  o.width = 1080;
+  o.height = 1920;
+  o.visible = false;
+  o.offscreen = true;
+  return Display::Open(o);
+}
+
+void BM_FrameWith500MeshesAndAFullCanvas(benchmark::State& state) {
+  Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+  Screen::SetSize(1080, 1920);
+  if (!OpenOffscreen()) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  {
+    Runtime rt;
+    stress::Build(500);
+    Graphics& g = Graphics::current();
+    rt.Step(1.0f / 60);
+    g.RenderFrame();
+    for (auto _ : state) {
+      g.RenderFrame();
+      benchmark::DoNotOptimize(g.ReadPixel(0, 0));  // waits for the GPU to finish the frame
+    }
+    state.counters["draw_calls"] = g.drawCalls();
+  }
+  Display::Close();
+}
+BENCHMARK(BM_FrameWith500MeshesAndAFullCanvas)->Unit(benchmark::kMillisecond);
+
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+  Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+  Screen::SetSize(1080, 1920);
+  for (auto _ : state) {
+    Resources::ClearCache();
+    if (!OpenOffscreen()) {
+      state.SkipWithError("no OpenGL context");
+      return;
+    }
+    {
+      Runtime rt;
+      stress::Build(500);
+      rt.Step(1.0f / 60);
+      Graphics::current().RenderFrame();
+      benchmark::DoNotOptimize(Graphics::current().ReadPixel(0, 0));
+    }
+    Display::Close();
+  }
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -73,6 +73,11 @@ bool Collider2D::OverlapPoint(Vector2 point) const {
   return false;
 }
 
+bool Collider2D::IsTouching(const Collider2D& other) const {
+  auto* w = detail::PhysicsWorld2D::Find();
+  return w && w->IsTouching(*this, other);
+}
+
 void PolygonCollider2D::set_points(std::vector<Vector2> points) {
   _points = PolygonOutline(std::move(points), gameObject().path() + ": PolygonCollider2D");
   MarkDirty();

@@ -43,6 +43,8 @@ class Collider2D : public Behaviour {
   Rigidbody2D* attachedRigidbody() const;
   // True when the world point lies inside (or on the edge of) the collider as simulated.
   bool OverlapPoint(Vector2 point) const;
+  // True while the two colliders are in contact (as of the last fixed step; triggers never are).
+  bool IsTouching(const Collider2D& other) const;
 
   void OnEnable() override;
   void OnDisable() override;

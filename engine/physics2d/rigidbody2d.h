@@ -83,7 +83,9 @@ class Rigidbody2D : public Behaviour {
   b2Body* body_ = nullptr;
   bool dirty_ = true;  // settings not yet given to the body
   Vector2 synced_position_{0, 0};
-  float synced_angle_ = 0;  // radians, as last read from or written to the transform
+  float synced_angle_ = 0;       // radians, as last read from or written to the transform
+  Vector2 pose_position_{0, 0};  // the transform's pose as read by the last sync
+  float pose_angle_ = 0;
   Vector2 pending_velocity_{0, 0};
   bool has_pending_velocity_ = false;
   bool has_pending_angular_velocity_ = false;

@@ -158,8 +158,8 @@ void PhysicsWorld2D::CreateBody(Rigidbody2D& rb) {
   def.position = {p.x, p.y};
   def.angle = AngleOf(t.rotation());
   rb.body_ = world_->CreateBody(&def);
-  rb.synced_position_ = {p.x, p.y};
-  rb.synced_angle_ = def.angle;
+  rb.synced_position_ = rb.pose_position_ = {p.x, p.y};
+  rb.synced_angle_ = rb.pose_angle_ = def.angle;
   rb.dirty_ = true;
 }
 
@@ -217,6 +217,8 @@ void PhysicsWorld2D::Sync() {
       const Vector3 p = t.position();
       const float angle = AngleOf(t.rotation());
       const Vector2 pos{p.x, p.y};
+      rb->pose_position_ = pos;
+      rb->pose_angle_ = angle;
       const Vector2 d = pos - rb->synced_position_;
       if (std::abs(d.x) > 1e-4f * (1 + std::abs(pos.x)) ||
           std::abs(d.y) > 1e-4f * (1 + std::abs(pos.y)) ||
@@ -260,8 +262,10 @@ void PhysicsWorld2D::SyncCollider(Collider2D& c) {
   const Matrix4 w = c.transform().localToWorldMatrix();
   float m[6] = {w[0].x, w[0].y, w[1].x, w[1].y, w[3].x, w[3].y};
   if (rb) {
-    const float cs = std::cos(-rb->synced_angle_), sn = std::sin(-rb->synced_angle_);
-    const Vector2 o = rb->synced_position_;
+    // The body's pose as its transform has it now, so that rounding between the library's
+    // angle and the transform's never reads as the collider having moved.
+    const float cs = std::cos(-rb->pose_angle_), sn = std::sin(-rb->pose_angle_);
+    const Vector2 o = rb->pose_position_;
     auto rot = [&](float x, float y, float* out) {
       out[0] = cs * x - sn * y;
       out[1] = sn * x + cs * y;
@@ -354,6 +358,10 @@ void PhysicsWorld2D::Step(float dt) {
   in_step_ = true;
   world_->Step(dt, 8, 3);
   in_step_ = false;
+  for (const Pair& p : ended_)
+    if (auto it = touching_.find(p); it != touching_.end() && it->second.count == 0)
+      touching_.erase(it);
+  ended_.clear();
   AfterStep();
   Deliver();
 }
@@ -392,11 +400,18 @@ void PhysicsWorld2D::AfterStep() {
     if (pos == rb->synced_position_ && turn == 0) continue;
     Transform& t = rb->transform();
     const Vector3 old = t.position();
-    if (turn != 0)
-      t.SetPositionAndRotation({pos.x, pos.y, old.z},
-                               math::AngleAxis(turn * math::kRad2Deg, {0, 0, 1}) * t.rotation());
-    else
+    if (turn != 0) {
+      const Quaternion q = t.rotation();
+      // Written whole when the object only turns about z, so that rounding never accumulates
+      // over a long swing; a tilted object keeps its tilt and turns by the step's amount.
+      const bool flat = std::abs(q.x) < 1e-6f && std::abs(q.y) < 1e-6f;
+      const Quaternion r =
+          flat ? math::AngleAxis(AngleDifference(angle, 0) * math::kRad2Deg, {0, 0, 1})
+               : math::AngleAxis(turn * math::kRad2Deg, {0, 0, 1}) * q;
+      t.SetPositionAndRotation({pos.x, pos.y, old.z}, r);
+    } else {
       t.set_position({pos.x, pos.y, old.z});
+    }
     rb->synced_position_ = pos;
     rb->synced_angle_ = angle;
   }
@@ -447,7 +462,10 @@ void PhysicsWorld2D::BeginContact(b2Contact* contact) {
   if (fa->IsSensor() || fb->IsSensor()) return;
   Collider2D* a = ColliderOf(fa);
   Collider2D* b = ColliderOf(fb);
-  if (touching_[Key(a, b)]++ > 0) return;
+  Touch& touch = touching_[Key(a, b)];
+  const bool continued = touch.endedThisStep;
+  touch.endedThisStep = false;
+  if (touch.count++ > 0 || continued) return;
   Enter e;
   e.a = a;
   e.b = b;
@@ -465,7 +483,13 @@ void PhysicsWorld2D::EndContact(b2Contact* contact) {
   b2Fixture* fb = contact->GetFixtureB();
   if (fa->IsSensor() || fb->IsSensor()) return;
   auto it = touching_.find(Key(ColliderOf(fa), ColliderOf(fb)));
-  if (it != touching_.end() && --it->second <= 0) touching_.erase(it);
+  if (it == touching_.end() || --it->second.count > 0) return;
+  if (in_step_) {
+    it->second.endedThisStep = true;
+    ended_.push_back(it->first);
+  } else {
+    touching_.erase(it);
+  }
 }
 
 bool PhysicsWorld2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {

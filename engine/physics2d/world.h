@@ -43,6 +43,10 @@ class PhysicsWorld2D : public Service, private b2ContactListener, private b2Cont
   b2World& world() { return *world_; }
   void SetIgnore(const Collider2D& a, const Collider2D& b, bool ignore);
   bool IsIgnored(const Collider2D& a, const Collider2D& b) const;
+  bool IsTouching(const Collider2D& a, const Collider2D& b) const {
+    auto it = touching_.find(Key(&a, &b));
+    return it != touching_.end() && it->second.count > 0;
+  }
 
   std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance,
                                        int layerMask);
@@ -93,7 +97,14 @@ class PhysicsWorld2D : public Service, private b2ContactListener, private b2Cont
   std::vector<Collider2D*> colliders_;
   std::vector<HingeJoint2D*> joints_;
   std::set<Pair> ignored_;
-  std::map<Pair, int> touching_;  // fixture contacts touching, per collider pair
+  // Fixture contacts touching, per collider pair. A pair whose last contact ends and another
+  // begins within one step (a multi-piece collider rolling from piece to piece) stays in touch.
+  struct Touch {
+    int count = 0;
+    bool endedThisStep = false;
+  };
+  std::map<Pair, Touch> touching_;
+  std::vector<Pair> ended_;  // pairs whose count fell to zero during the current step
   std::vector<Enter> entered_;
   bool in_step_ = false;
 };

@@ -268,7 +268,7 @@ TEST_F(PhysicsTest, ConcaveOutlineCollidesLikeItsShape) {
   EXPECT_EQ(HitsOf(inNotch).others, (std::vector<std::string>{"Cup:Untagged"}));  // once per pair
 }
 
-TEST_F(PhysicsTest, ManyPointOutlineAndScaledObjectsAreSimulated) {
+TEST_F(PhysicsTest, ManyPointAndScaledOutlinesSimulateAndKeepTheirContacts) {
   std::vector<Vector2> disc;
   for (int i = 0; i < 64; ++i) {
     const float a = 6.2831853f * static_cast<float>(i) / 64;
@@ -284,6 +284,27 @@ TEST_F(PhysicsTest, ManyPointOutlineAndScaledObjectsAreSimulated) {
   Run(2);
   // Rests on the scaled ground (its top at 0.5), which reaches to x = 10.
   EXPECT_NEAR(wheel.transform().position().y, 1.5f, 0.05f);
+  // On an axle, its rim kept pressed into the ground, it spins for a long while in the contact
+  // it already has: no new enter event, however far it turns.
+  auto& body = *wheel.GetComponent<Rigidbody2D>();
+  body.set_gravityScale(0);
+  wheel.transform().set_position({0, 1.45f, 0});
+  SceneObject& axle = CreateObject("Axle");
+  axle.transform().set_position({0, 1.45f, 0});
+  auto& axleBody = axle.AddComponent<Rigidbody2D>();
+  axleBody.set_bodyType(RigidbodyType2D::Static);
+  wheel.AddComponent<HingeJoint2D>().set_connectedBody(&axleBody);
+  auto& hits = wheel.AddComponent<Hits>();
+  float turned = 0;
+  for (int i = 0; i < 1500; ++i) {
+    body.set_angularVelocity(720);
+    rt.Step(0.02f);
+    turned += body.angularVelocity() * 0.02f;
+  }
+  EXPECT_GT(turned, 360 * 20);
+  EXPECT_NEAR(wheel.transform().position().x, 0, 0.05f);
+  EXPECT_TRUE(hits.others.empty());
+  EXPECT_TRUE(wheel.GetComponent<Collider2D>()->IsTouching(*ground.GetComponent<Collider2D>()));
   // A collider squashed to nothing is left out with a warning, never handed to the library.
   LogCapture log;
   SceneObject& flat = Box("Flat", {0, 10, 0}, {1, 1}, RigidbodyType2D::Static, false);

@@ -148,6 +148,20 @@ void TweenCore::Release() {
 
 namespace {
 
+// A vector property of a transform, without the indirection of a getter and a setter.
+template <Vector3 (Transform::*Get)() const, void (Transform::*Set)(Vector3)>
+class TransformTween : public TweenCore {
+ public:
+  TransformTween(Transform& t, Vector3 end) : t_(t), end_(end) {}
+  void Begin() override { start_ = (t_.*Get)(); }
+  void Apply(float e) override { (t_.*Set)(e == 1.0f ? end_ : start_ + (end_ - start_) * e); }
+
+ private:
+  Transform& t_;
+  Vector3 end_;
+  Vector3 start_{};
+};
+
 class RotateAddTween : public TweenCore {
  public:
   RotateAddTween(Transform& t, Vector3 euler) : t_(t), euler_(euler) {}
@@ -223,27 +237,26 @@ void Tween::Kill(bool complete) const {
 namespace tween {
 
 using detail::OnTransform;
-using detail::ValueTween;
 
 Tween Move(Transform& t, Vector3 end, float duration) {
   return OnTransform(
       t,
-      std::make_shared<ValueTween<Vector3>>([&t] { return t.position(); },
-                                            [&t](Vector3 v) { t.set_position(v); }, end),
+      std::make_shared<detail::TransformTween<&Transform::position, &Transform::set_position>>(t,
+                                                                                               end),
       duration);
 }
 Tween LocalMove(Transform& t, Vector3 end, float duration) {
   return OnTransform(
       t,
-      std::make_shared<ValueTween<Vector3>>([&t] { return t.localPosition(); },
-                                            [&t](Vector3 v) { t.set_localPosition(v); }, end),
+      std::make_shared<
+          detail::TransformTween<&Transform::localPosition, &Transform::set_localPosition>>(t, end),
       duration);
 }
 Tween Scale(Transform& t, Vector3 end, float duration) {
   return OnTransform(
       t,
-      std::make_shared<ValueTween<Vector3>>([&t] { return t.localScale(); },
-                                            [&t](Vector3 v) { t.set_localScale(v); }, end),
+      std::make_shared<detail::TransformTween<&Transform::localScale, &Transform::set_localScale>>(
+          t, end),
       duration);
 }
 Tween Scale(Transform& t, float end, float duration) {

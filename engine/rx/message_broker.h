@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 
@@ -22,6 +23,7 @@ class MessageBroker {
   }
   // Text messages: a literal travels as std::string.
   void Publish(const char* message) { Publish<std::string>(std::string(message)); }
+  void Publish(std::string_view message) { Publish<std::string>(std::string(message)); }
 
   template <class T>
   Observable<T> Receive() {

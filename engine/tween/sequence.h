@@ -3,7 +3,8 @@
 // sequence moves its timeline and then processes its entries in insertion order, so a completion
 // callback at time t runs before a later-inserted tween that starts at t reads its start value,
 // even when one large step jumps over both. The sequence completes when its last entry has.
-// If the target of a nested tween is destroyed, the whole sequence is killed quietly.
+// If the target of a nested tween is destroyed, the whole sequence is killed quietly. The
+// sequence's own easing is not used: each tween keeps its own. Kill the sequence, not its tweens.
 
 #include "engine/tween/tween.h"
 

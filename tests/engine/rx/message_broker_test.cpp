@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/rx/rx.h"
@@ -18,7 +19,7 @@ TEST(MessageBrokerTest, PublishDeliversBeforeItReturnsToReceiversOfThatTypeOnly)
                      .Subscribe([&](const std::string& m) { texts.push_back(m); });
   Disposable b = bus.Receive<int>().Subscribe([&](int v) { numbers += v; });
   bus.Publish("Clear");
-  bus.Publish("GameOver");
+  bus.Publish(std::string_view("GameOver"));
   EXPECT_EQ(texts, std::vector<std::string>{"GameOver"});
   bus.Publish(5);
   EXPECT_EQ(numbers, 5);

@@ -151,3 +151,50 @@ TEST_F(GlFixture, TheStressSceneDrawsEveryMeshAndEveryUiElement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlFixture, CameraAndWorldCanvasesAreDrawnInTheSceneWithDepth) {
+  Camera& cam = MakeCamera();
+  // A camera canvas 5 units in front of the camera (world z = -5), filled white.
+  SceneObject& cc = CreateObject("CameraCanvas");
+  cc.AddComponent<RectTransform>();
+  auto& canvas = cc.AddComponent<Canvas>();
+  canvas.renderMode = RenderMode::ScreenSpaceCamera;
+  canvas.worldCamera = &cam;
+  canvas.planeDistance = 5;
+  SceneObject& fill = CreateObject("Fill", &cc.transform());
+  fill.AddComponent<RectTransform>().SetAnchors({0, 0}, {1, 1});
+  fill.GetComponent<RectTransform>()->sizeDelta = {0, 0};
+  fill.AddComponent<Image>().color = {1, 1, 1, 1};
+  // A red quad nearer than the canvas hides it; a blue one farther is hidden by it.
+  auto unlit = [](Color c) {
+    auto m = std::make_shared<Material>("Unlit");
+    m->color = c;
+    return m;
+  };
+  AddMesh("Near", Mesh::Quad(), {-2.5f, 0, -7}, {}, 2).set_sharedMaterial(unlit({1, 0, 0, 1}));
+  AddMesh("Far", Mesh::Quad(), {2.5f, 0, 0}, {}, 2).set_sharedMaterial(unlit({0, 0, 1, 1}));
+  // A world canvas 2 x 2 units at z = -8, in front of everything, green.
+  SceneObject& wc = CreateObject("WorldCanvas");
+  wc.transform().set_position({0, 3, -8});
+  wc.AddComponent<RectTransform>().sizeDelta = {2, 2};
+  auto& world = wc.AddComponent<Canvas>();
+  world.renderMode = RenderMode::WorldSpace;
+  world.worldCamera = &cam;
+  SceneObject& sq = CreateObject("Square", &wc.transform());
+  auto& sr = sq.AddComponent<RectTransform>();
+  sr.SetAnchors({0, 0}, {1, 1});
+  sr.sizeDelta = {0, 0};
+  sq.AddComponent<Image>().color = {0, 1, 0, 1};
+
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  const Graphics& g = Graphics::current();
+  EXPECT_TRUE(Near(g.ReadPixel(Px(-2.5f), Px(0)), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(g.ReadPixel(Px(2.5f), Px(0)), {1, 1, 1, 1}));
+  EXPECT_TRUE(Near(g.ReadPixel(Px(0), Px(-3)), {1, 1, 1, 1}));
+  EXPECT_TRUE(Near(g.ReadPixel(Px(0), Px(3)), {0, 1, 0, 1}));
+  EXPECT_TRUE(Near(g.ReadPixel(Px(1.5f), Px(3)), {1, 1, 1, 1})) << "outside the world canvas";
+}
+
+}  // namespace

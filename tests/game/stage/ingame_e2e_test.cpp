@@ -1,0 +1,179 @@
+// The shipped stage end to end, headless: winning and losing by taps, the result panels after
+// their delays, the reload from a panel's button, covered pieces and UI controls refusing taps.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "tests/game/stage/ingame_fixture.h"
+
+using namespace Torvane;
+using stage_test::IngameFixture;
+
+namespace {
+
+class IngameTest : public IngameFixture {
+ protected:
+  // Taps pieces as a careful player would: the current order's kind when one is free, otherwise a
+  // piece of the kind wanted soonest into the stock, keeping a slot spare. Returns the taps made.
+  int PlayToTheEnd(int maxTaps = 200) {
+    int taps = 0;
+    while (State() == GameStateType::Playing && taps < maxTaps) {
+      WaitUntilSettled();
+      if (State() != GameStateType::Playing) break;
+      const OrderModel& order = *Model().Order();
+      std::vector<PieceVM*> free;
+      for (auto* p : Pieces())
+        if (Free(*p)) free.push_back(p);
+      if (free.empty()) break;
+      auto rank = [&](int kind) {
+        for (int i = order.CurrentOrderIndex(); i < order.ClearOrderIndex(); ++i)
+          if (order.Orders()[i].PieceId == kind) return i;
+        return 1000;
+      };
+      std::sort(free.begin(), free.end(),
+                [&](PieceVM* a, PieceVM* b) { return rank(a->PieceId()) < rank(b->PieceId()); });
+      if (free.front()->PieceId() != order.CurrentOrder().PieceId && FreeSlots() < 2) break;
+      Tap(*free.front());
+      EXPECT_TRUE(free.front()->Model()->IsPicking()) << free.front()->gameObject().path();
+      ++taps;
+    }
+    return taps;
+  }
+};
+
+TEST_F(IngameTest, ShippedStageHasItsShape) {
+  std::set<int> kinds, layers;
+  for (auto* p : Pieces()) {
+    ASSERT_TRUE(p->Model()) << p->gameObject().path();
+    kinds.insert(p->PieceId());
+    layers.insert(p->Model()->Layer());
+  }
+  EXPECT_EQ(kinds.size(), 4u);
+  EXPECT_GE(layers.size(), 3u);
+  EXPECT_GE(engine::FindObjectsByType<PlateVM>().size(), 10u);
+  EXPECT_EQ(Model().Stock()->StockPieceModels().size(), 5u);
+  // The orders take exactly the pieces of the stage.
+  std::map<int, int> wanted, present;
+  for (const auto& o : Model().Order()->Orders()) wanted[o.PieceId] += o.PieceCount;
+  for (auto* p : Pieces()) ++present[p->PieceId()];
+  EXPECT_EQ(wanted, present);
+  EXPECT_EQ(State(), GameStateType::Playing);
+}
+
+TEST_F(IngameTest, AWinningSequenceClearsTheStageAndTheClearPanelFollowsAfterItsDelay) {
+  PlayToTheEnd();
+  // The last piece may still be on its way.
+  for (int i = 0; i < 600 && State() == GameStateType::Playing; ++i) Step();
+  ASSERT_EQ(State(), GameStateType::GameClear) << "order " << Model().Order()->CurrentOrderIndex()
+                                               << " of " << Model().Order()->ClearOrderIndex();
+  int frames = 0;
+  while (!UI()._gameClearPanel->activeSelf() && frames < 1000) {
+    Step();
+    ++frames;
+  }
+  EXPECT_NEAR(frames * kDt, Tuning().ClearDuration * Tuning().DurationRate, 2 * kDt);
+  EXPECT_FALSE(UI()._gameOverPanel->activeSelf());
+  for (auto* p : Pieces()) EXPECT_TRUE(p->Model()->IsOrder()) << p->gameObject().path();
+}
+
+TEST_F(IngameTest, FillingTheStockFailsTheStageAndTheFailurePanelFollowsAfterItsDelay) {
+  Tuning().DurationRate = 2;  // every flight, wait and result delay twice as long
+  const int wanted = Model().Order()->CurrentOrder().PieceId;
+  int stocked = 0;
+  while (stocked < 5) {
+    PieceVM* pick = nullptr;
+    for (auto* p : Pieces())
+      if (p->PieceId() != wanted && Free(*p)) pick = p;
+    ASSERT_NE(pick, nullptr) << "a free piece of another kind";
+    Tap(*pick);
+    ASSERT_TRUE(pick->Model()->IsPicking());
+    ++stocked;
+    if (stocked < 5) {
+      WaitUntilSettled();
+      EXPECT_EQ(State(), GameStateType::Playing);
+    }
+  }
+  int frames = 0;
+  while (State() == GameStateType::Playing && frames < 600) {
+    Step();
+    ++frames;
+  }
+  ASSERT_EQ(State(), GameStateType::GameOver);
+  frames = 0;
+  while (!UI()._gameOverPanel->activeSelf() && frames < 1000) {
+    Step();
+    ++frames;
+  }
+  EXPECT_NEAR(frames * kDt, Tuning().FailDuration * 2, 2 * kDt);
+
+  // A further tap is refused: the stock is full and the stage is over.
+  for (auto* p : Pieces())
+    if (Free(*p)) {
+      TapScreen(ScreenOf(p->transform().position()));
+      EXPECT_FALSE(p->Model()->IsPicking());
+      break;
+    }
+
+  // The panel's button reloads a fresh stage.
+  engine::Ref<InGameSceneVM> old(&Controller());
+  Click(*UI()._gameOverPanelBtn);
+  Step(2);
+  EXPECT_FALSE(old);
+  EXPECT_EQ(State(), GameStateType::Playing);
+  EXPECT_EQ(Model().Order()->CurrentOrderIndex(), 0);
+  EXPECT_EQ(FreeSlots(), 5);
+  EXPECT_FALSE(UI()._gameOverPanel->activeSelf());
+  for (auto* p : Pieces()) EXPECT_FALSE(p->Model()->IsPicking());
+}
+
+TEST_F(IngameTest, ACoveredPieceIgnoresTheTap) {
+  // A piece whose centre is clear but whose outline runs under a plate of a layer above.
+  PieceVM* covered = nullptr;
+  for (auto* p : Pieces()) {
+    const engine::Vector3 at = p->transform().position();
+    const auto hit = engine::Physics2D::Raycast({at.x, at.y}, {0, 0});
+    if (hit && &hit.collider->gameObject() == &p->gameObject() &&
+        p->gameObject().GetComponent<PieceTouchTarget>()->IsCovered())
+      covered = p;
+  }
+  ASSERT_NE(covered, nullptr);
+  Tap(*covered);
+  Step(5);
+  EXPECT_FALSE(covered->Model()->IsPicking());
+  EXPECT_EQ(FreeSlots(), 5);
+  EXPECT_EQ(Model().Order()->CurrentOrderStockCount(), 0);
+}
+
+TEST_F(IngameTest, ATapOnAUIControlDoesNotReachTheStage) {
+  PieceVM* piece = nullptr;
+  for (auto* p : Pieces())
+    if (Free(*p)) piece = p;
+  ASSERT_NE(piece, nullptr);
+  // A button laid over the piece on the stage's canvas.
+  auto& canvas = UI().gameObject();
+  auto& b = engine::CreateObject("OverButton", &canvas.transform());
+  auto& rect = b.AddComponent<engine::RectTransform>();
+  rect.SetAnchors({0, 0}, {0, 0});
+  const engine::Vector2 at = ScreenOf(piece->transform().position());
+  rect.anchoredPosition = at;  // the canvas matches the 1080 x 1920 screen
+  rect.sizeDelta = {160, 160};
+  b.AddComponent<engine::Image>();
+  int clicks = 0;
+  b.AddComponent<engine::Button>().onClick.AddListener([&] { ++clicks; });
+  TapScreen(at);
+  Step(3);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(piece->Model()->IsPicking());
+
+  // Without the button the same tap takes the piece.
+  b.SetActive(false);
+  TapScreen(at);
+  EXPECT_TRUE(piece->Model()->IsPicking());
+}
+
+}  // namespace

@@ -32,10 +32,14 @@ class VM : public engine::Behaviour {
     SetEvent();
   }
   // The same protocol with an asynchronous preparation first. A failure in Prepare, Bind or
-  // SetEvent completes the returned task as failed instead of reaching the caller.
+  // SetEvent completes the returned task as failed instead of reaching the caller; a view-model
+  // destroyed while Prepare waits is not bound, and the task ends cancelled.
   virtual engine::Task<> InitAsync(std::shared_ptr<TModel> prop) {
     _prop = std::move(prop);
+    const auto life =
+        this->life();  // the frame keeps it; the view-model may go while Prepare waits
     co_await Prepare();
+    if (!life->object) throw engine::OperationCanceledException();
     Bind();
     SetEvent();
   }

@@ -17,24 +17,27 @@ struct Counter : Orv::MVVM::Model {};
 
 class AsyncVM : public Orv::MVVM::VM<Counter> {
  public:
-  std::vector<std::string> calls;
+  std::vector<std::string> own_calls;
+  std::vector<std::string>* log = &own_calls;  // may outlive the view-model
+  const std::vector<std::string>& calls = own_calls;
   std::string fail_in;
-  bool wait_a_frame = false;
+  int wait_frames = 0;
   const Counter* model() const { return _prop.get(); }
 
  protected:
   engine::Task<> Prepare() override {
-    calls.push_back("Prepare");
+    log->push_back("Prepare");
     if (fail_in == "Prepare") throw std::runtime_error("Prepare failed");
-    if (wait_a_frame) co_await engine::NextFrame{};
     co_await VM::Prepare();
+    const int frames = wait_frames;  // nothing of the view-model is touched after a wait
+    for (int i = 0; i < frames; ++i) co_await engine::NextFrame{};
   }
   void Bind() override {
-    calls.push_back("Bind");
+    log->push_back("Bind");
     if (fail_in == "Bind") throw std::runtime_error("Bind failed");
   }
   void SetEvent() override {
-    calls.push_back("SetEvent");
+    log->push_back("SetEvent");
     if (fail_in == "SetEvent") throw std::runtime_error("SetEvent failed");
   }
 };
@@ -64,7 +67,7 @@ TEST(MvvmAsyncTest, BasePrepareCompletesAtOnceSoInitAsyncRunsThroughSynchronousl
 TEST(MvvmAsyncTest, StoresTheModelThenAwaitsPrepareThenBindsAndSetsEvents) {
   engine::Runtime rt;
   auto& vm = engine::CreateObject("vm").AddComponent<AsyncVM>();
-  vm.wait_a_frame = true;
+  vm.wait_frames = 1;
   auto model = std::make_shared<Counter>();
   engine::Task<> t = vm.InitAsync(model);
   EXPECT_EQ(vm.model(), model.get());
@@ -95,4 +98,18 @@ TEST(MvvmAsyncTest, FailureInAnyStepCompletesTheTaskAsFailedAndStopsThere) {
       EXPECT_EQ(std::string(e.what()), step + " failed");
     }
   }
+}
+
+TEST(MvvmAsyncTest, ViewModelDestroyedWhilePrepareWaitsIsNotBound) {
+  std::vector<std::string> log;
+  engine::Runtime rt;
+  auto& vm = engine::CreateObject("vm").AddComponent<AsyncVM>();
+  vm.log = &log;
+  vm.wait_frames = 2;
+  engine::Task<> t = vm.InitAsync(std::make_shared<Counter>());
+  engine::Destroy(vm.gameObject());
+  rt.Step(0.1f);  // the first wait ends; the view-model goes at the end of this frame
+  rt.Step(0.1f);
+  EXPECT_EQ(log, std::vector<std::string>{"Prepare"});
+  EXPECT_TRUE(t.IsCanceled());
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/runtime.h"
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
@@ -61,6 +62,8 @@ int RunWindow(Runtime& rt, const Options& opt) {
   // size stands (the offscreen window is exactly that big anyway).
   if (!Offscreen()) Window::SyncScreenSize();
   audio::SetOutputWanted(true);
+  // Music started while the scene loaded is heard from the first frame.
+  rt.GetService<audio::AudioService>().ResyncAll();
   Graphics::current().set_autoRender(true);
 
   const bool pace = !Offscreen();

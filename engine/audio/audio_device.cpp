@@ -102,6 +102,7 @@ void Close() {
   d.driver.clear();
   d.free_channels.clear();
   d.next_channel = 0;
+  ++d.generation;  // channels handed out before are gone
 }
 
 int Generation() {

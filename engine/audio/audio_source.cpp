@@ -40,8 +40,7 @@ void AudioSource::set_clip(std::shared_ptr<AudioClip> c) {
 void AudioSource::set_volume(float v) {
   configured_ = true;
   volume_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
-  if (channel_ >= 0 && channel_generation_ == audio::Generation())
-    Mix_Volume(channel_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+  if (HasChannel()) Mix_Volume(channel_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
 }
 
 void AudioSource::set_loop(bool on) {
@@ -63,19 +62,19 @@ void AudioSource::Stop() {
   const bool was = playing_;
   playing_ = paused_ = false;
   time_ = 0;
-  if (was && channel_ >= 0 && channel_generation_ == audio::Generation()) Mix_HaltChannel(channel_);
+  if (was && HasChannel()) Mix_HaltChannel(channel_);
 }
 
 void AudioSource::Pause() {
   if (!playing_ || paused_) return;
   paused_ = true;
-  if (channel_ >= 0 && channel_generation_ == audio::Generation()) Mix_Pause(channel_);
+  if (HasChannel()) Mix_Pause(channel_);
 }
 
 void AudioSource::UnPause() {
   if (!playing_ || !paused_) return;
   paused_ = false;
-  if (channel_ >= 0 && channel_generation_ == audio::Generation()) Mix_Resume(channel_);
+  if (HasChannel()) Mix_Resume(channel_);
 }
 
 void AudioSource::Advance(float seconds) {
@@ -94,9 +93,19 @@ void AudioSource::Advance(float seconds) {
   }
 }
 
+void AudioSource::Resync() {
+  if (!playing_) return;
+  Mirror();
+  if (paused_ && HasChannel()) Mix_Pause(channel_);
+}
+
+bool AudioSource::HasChannel() const {
+  return channel_ >= 0 && channel_generation_ == audio::Generation() && audio::IsOpen();
+}
+
 void AudioSource::Mirror() {
   if (!playing_ || !clip_ || !clip_->chunk() || !audio::Audible()) return;
-  if (channel_ < 0 || channel_generation_ != audio::Generation()) {
+  if (!HasChannel()) {
     channel_ = audio::AcquireChannel();
     channel_generation_ = audio::Generation();
   }
@@ -106,7 +115,7 @@ void AudioSource::Mirror() {
 }
 
 void AudioSource::ReleaseChannel() {
-  if (channel_ >= 0 && channel_generation_ == audio::Generation()) audio::ReleaseChannel(channel_);
+  if (HasChannel()) audio::ReleaseChannel(channel_);
   channel_ = -1;
 }
 
@@ -131,6 +140,10 @@ void AudioService::Track(AudioSource* s) {
 
 void AudioService::Forget(AudioSource* s) {
   std::erase(sources_, s);
+}
+
+void AudioService::ResyncAll() {
+  for (AudioSource* s : sources_) s->Resync();
 }
 
 }  // namespace audio

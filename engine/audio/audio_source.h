@@ -40,6 +40,8 @@ class AudioSource : public Behaviour {
 
   // Advances the play position (the audio service does this once per frame).
   void Advance(float seconds);
+  // Starts the device's copy of what is playing (after the device changed); the state is kept.
+  void Resync();
 
   void OnCreate() override;
   void OnDisable() override;
@@ -53,6 +55,7 @@ class AudioSource : public Behaviour {
  private:
   void Mirror();
   void ReleaseChannel();
+  bool HasChannel() const;
 
   std::shared_ptr<AudioClip> clip_;
   float volume_ = 1;
@@ -73,6 +76,8 @@ class AudioService : public Service {
   ~AudioService() override;
   void Track(AudioSource* s);
   void Forget(AudioSource* s);
+  // After the device opened for output: what plays already is heard from now on.
+  void ResyncAll();
 
  private:
   std::vector<AudioSource*> sources_;

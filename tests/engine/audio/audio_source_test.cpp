@@ -118,3 +118,29 @@ TEST(AudioDeviceTest, AMissingSoundDeviceFallsBackToTheDummyDriver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioFixture, ClosingTheDeviceUnderAPlayingSourceKeepsItsStateAndNeverCrashes) {
+  audio::SetOutputWanted(true);  // a channel on the (dummy) device
+  SceneObject& o = CreateObject("speaker");
+  auto& s = o.AddComponent<AudioSource>();
+  s.set_clip(Resources::Load<AudioClip>("BGM/stage"));
+  s.set_loop(true);
+  s.Play();
+  rt.Step(0.1f);
+  audio::SetOutputWanted(false);  // closes the device the channel was on
+  s.set_volume(0.5f);
+  s.Pause();
+  EXPECT_TRUE(s.isPaused());
+  s.UnPause();
+  rt.Step(0.1f);
+  EXPECT_NEAR(s.time(), 0.2f, 1e-4f);
+  s.Stop();
+  s.Play();
+  EXPECT_TRUE(s.isPlaying());
+  Destroy(o);
+  rt.Step(0.1f);
+}
+
+}  // namespace

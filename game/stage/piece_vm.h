@@ -3,11 +3,10 @@
 
 #include "engine/core/object.h"
 #include "game/framework/mvvm/mvvm.h"
+#include "game/motion/piece_view.h"
 #include "game/stage/piece_model.h"
 
 namespace Torvane {
-
-class PieceView;
 
 class PieceVM : public Orv::MVVM::VM<PieceModel> {
  public:

@@ -1,0 +1,76 @@
+// The authoring tool's automatic attach on a copy of the shipped scene.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+Result Author(const std::string& args) {
+  const std::string cmd = std::string(TORVANE_AUTHOR_BIN) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 512> buf{};
+  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+  const int rc = p ? pclose(p) : -1;
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
+}
+
+json& Stage(json& scene) {
+  for (json& o : scene["objects"])
+    if (o["name"] == "Stage") return o;
+  throw std::runtime_error("no stage");
+}
+
+TEST(AuthorTest, AttachFillsThePlateListAndSetsDepthsKeepingTemplates) {
+  std::ifstream in(TORVANE_SOURCE_DIR "/content/Scenes/Ingame.json");
+  json scene = json::parse(in);
+  json& stage = Stage(scene);
+  stage["components"][0]["_plateSetDatas"] = json::array();
+  stage["children"][2]["transform"]["position"][2] = 9;  // a layer out of place
+  stage["children"][0]["children"][0]["children"][2]["transform"]["position"][2] = 0.7;  // a piece
+  const std::string file = testing::TempDir() + "AuthorScene.json";
+  std::ofstream(file) << scene.dump();
+
+  const Result r = Author("attach --content " TORVANE_SOURCE_DIR "/content " + file);
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::ifstream back(file);
+  json out = json::parse(back);
+  json& s = Stage(out);
+  const json& list = s["components"][0]["_plateSetDatas"];
+  ASSERT_EQ(list.size(), 12u);
+  EXPECT_EQ(list[0]["LayerIndex"], 0);
+  EXPECT_EQ(list[11]["LayerIndex"], 2);
+  EXPECT_EQ(list[0]["PieceVMs"].size(), 2u);
+  EXPECT_TRUE(list[0]["PlateVM"].contains("ref"));
+  EXPECT_EQ(s["children"][2]["transform"]["position"][2], 2.0) << "layer 2 at 2 x _layerDistance";
+  const json& piece = s["children"][0]["children"][0]["children"][2];
+  EXPECT_EQ(piece["transform"]["position"][2], -0.1) << "the stage's _pieceDistance";
+  EXPECT_TRUE(piece.contains("template")) << "templates stay templates";
+  // The rest of the file is as it was.
+  stage["components"][0]["_plateSetDatas"] = list;
+  stage["children"][2]["transform"]["position"][2] = 2.0;
+  stage["children"][0]["children"][0]["children"][2]["transform"]["position"][2] = -0.1;
+  EXPECT_EQ(out, scene);
+}
+
+TEST(AuthorTest, BadInputIsOneLineAndStatusTwo) {
+  for (const char* args : {"attach /nonexistent/Scene.json", "frobnicate x.json", "attach"}) {
+    const Result r = Author(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << args << ": " << r.out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The state dump of the shipped stage, and scripted runs: the same script gives the same dump.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/script.h"
+#include "app/state_dump.h"
+#include "engine/content/content.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/ui/screen.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Loads the shipped stage, runs the script for `frames` frames and returns the dump.
+json RunShipped(const char* script, int frames) {
+  engine::Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+  engine::Screen::Reset();
+  engine::InputFeed::Reset();
+  engine::Runtime rt;
+  torvane::app::Script s = torvane::app::Script::FromJson(json::parse(script), "run.json");
+  s.Install(rt);
+  engine::InstallInputPhase(rt);
+  engine::content::InstallSceneResolver();
+  engine::SceneManager::LoadSceneNow("Ingame");
+  for (int i = 0; i < frames; ++i) rt.Step(1.0f / 60);
+  return torvane::app::DumpState();
+}
+
+TEST(StateDumpTest, DescribesTheStageAtStart) {
+  const json d = RunShipped(R"({"steps": []})", 3);
+  EXPECT_EQ(d["frame"], 3);
+  EXPECT_EQ(d["gameState"], "Playing");
+  EXPECT_EQ(d["order"]["currentOrderIndex"], 0);
+  EXPECT_EQ(d["order"]["clearOrderIndex"], 8);
+  EXPECT_EQ(d["order"]["isNextOrderMove"], false);
+  EXPECT_EQ(d["stock"]["slots"], json::array({nullptr, nullptr, nullptr, nullptr, nullptr}));
+  ASSERT_EQ(d["pieces"].size(), 24u);
+  const json& p = d["pieces"][0];
+  for (const char* key : {"path", "id", "layer", "isPicking", "isMoveing", "isOrder", "position"})
+    EXPECT_TRUE(p.contains(key)) << key;
+  EXPECT_EQ(p["path"].get<std::string>().rfind("Stage/Layer", 0), 0u) << p["path"];
+  ASSERT_EQ(d["plates"].size(), 12u);
+  for (const json& plate : d["plates"]) {
+    EXPECT_EQ(plate["state"], "pinned");
+    EXPECT_EQ(plate["pieceCount"], 2);
+    EXPECT_EQ(plate["active"], true);
+  }
+  EXPECT_EQ(d["panels"], json({{"clear", false}, {"gameOver", false}}));
+  EXPECT_EQ(d["timeScale"], 1.0);
+  EXPECT_EQ(d["audio"]["bgm"], "stage") << d["audio"];
+  EXPECT_TRUE(d["audio"]["bgmVolume"].is_number());
+}
+
+TEST(StateDumpTest, TheSameScriptGivesTheSameDump) {
+  // Taps: the order's kind goes to the order, another kind to the stock; a plate starts to hang.
+  const char* script = R"({"steps": [{"frame": 10, "tap": "Layer0/PlateA/Piece0"},
+                                      {"frame": 20, "tap": "Layer0/PlateA/Piece1"},
+                                      {"frame": 40, "tapWorld": [-2.9, -1.2]}]})";
+  const json a = RunShipped(script, 200);
+  const json b = RunShipped(script, 200);
+  EXPECT_EQ(a.dump(), b.dump());
+  int picked = 0;
+  for (const json& p : a["pieces"]) picked += p["isPicking"].get<bool>() ? 1 : 0;
+  EXPECT_EQ(picked, 2);
+  EXPECT_EQ(a["order"]["currentOrderStockCount"], 1) << "Piece0 is of the first order's kind";
+  EXPECT_EQ(a["stock"]["slots"][0], "Stage/Layer0/PlateA/Piece1");
+  bool falling = false;
+  for (const json& p : a["plates"])
+    if (p["path"] == "Stage/Layer0/PlateA/Plate") falling = p["state"] == "falling";
+  EXPECT_TRUE(falling);
+}
+
+TEST(StateDumpTest, WritesAtomicallyAndReportsAnUnwritablePlace) {
+  const std::string file = testing::TempDir() + "dump.json";
+  torvane::app::WriteStateDump(json{{"frame", 1}}, file);
+  std::ifstream in(file);
+  EXPECT_EQ(json::parse(in)["frame"], 1);
+  EXPECT_THROW(torvane::app::WriteStateDump(json{}, "/nonexistent/dir/dump.json"),
+               std::runtime_error);
+}
+
+}  // namespace

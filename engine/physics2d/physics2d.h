@@ -5,6 +5,11 @@
 // Queries consider colliders on layers of the mask (by default every layer but 2, "Ignore
 // Raycast"), triggers included. When several qualify, the one nearest the camera comes first:
 // lowest world z of the collider's object, then the earlier created collider.
+//
+// Collision-enter events are delivered after each fixed step to every behaviour (switched off or
+// not, so that one can switch itself on in response) on the collider's object and on its body's
+// object, while that object is active, and to the observers of those objects. Triggers raise
+// none.
 
 #include <limits>
 #include <vector>

@@ -442,7 +442,13 @@ void PhysicsWorld2D::Deliver() {
         if (!b || !b->gameObject().activeInHierarchy()) continue;
         rt_.Call(*b, "OnCollisionEnter2D", [&] { b->OnCollisionEnter2D(col); });
       }
-      if (alive) rx::ObjectEvents<Collision2D>::Raise(*o, col);
+      if (!alive) continue;
+      // A failing subscriber is reported like a failing hook; the step's other events go on.
+      try {
+        rx::ObjectEvents<Collision2D>::Raise(*o, col);
+      } catch (const std::exception& e) {
+        Log::Error(o->path() + ": collision-enter subscriber failed: " + e.what(), o);
+      }
     }
   };
   for (const Enter& e : events) {

@@ -402,6 +402,24 @@ TEST_F(PhysicsTest, CollisionEnterReachesBodyObjectAndObservers) {
   sub.Dispose();
 }
 
+TEST_F(PhysicsTest, FailingReceiversAreLoggedAndTheOtherSideStillHears) {
+  SceneObject& floor = Box("Floor", {0, 0, 0}, {10, 0.5f}, RigidbodyType2D::Static);
+  SceneObject& crate = Box("Crate", {0, 2, 0}, {0.5f, 0.5f});
+  struct Throws : Behaviour {
+    void OnCollisionEnter2D(const Collision2D&) override { throw MissingReferenceError("boom"); }
+  };
+  crate.AddComponent<Throws>();
+  auto sub = OnCollisionEnter2DAsObservable(crate).Subscribe(
+      [](const Collision2D&) { throw MissingReferenceError("bang"); });
+  LogCapture log;
+  EXPECT_NO_THROW(Run(1));
+  EXPECT_TRUE(log.Contains("boom"));
+  EXPECT_TRUE(log.Contains("bang"));
+  EXPECT_TRUE(HitsOf(crate).Saw("Floor"));
+  EXPECT_TRUE(HitsOf(floor).Saw("Crate"));
+  sub.Dispose();
+}
+
 TEST_F(PhysicsTest, DestroyedAndDeactivatedObjectsLeaveTheWorld) {
   SceneObject& floor = Box("Floor", {0, 0, 0}, {10, 0.5f}, RigidbodyType2D::Static);
   SceneObject& a = Box("A", {-2, 1, 0}, {0.5f, 0.5f});

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/content/content.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
+#include "game/motion/order_view.h"
 #include "game/motion/parameter.h"
+#include "game/motion/stock_view.h"
+#include "game/stage/piece_vm.h"
 
 using namespace engine;
 using namespace Torvane;
@@ -46,6 +52,40 @@ TEST_F(ShippedDataTest, StockPiecesAreCalledInOnlyAfterTheRowHasSlid) {
             m.StockToNextOrderMoveWaitDuration + m.StockToNextOrderMoveDuration);
   EXPECT_GT(m.StockToNextOrderPieceWaitDuration,
             m.StockToOrderClearMoveWaitDuration + m.StockToOrderClearMoveDuration);
+}
+
+TEST_F(ShippedDataTest, OrdersFitTheirBoxesAndTheStageHoldsEveryPieceTheyWant) {
+  auto& p = content::LoadAsset<ParameterData>("Data/ParameterData");
+  const OrderStockData& os = p.OrderStockData();
+  ASSERT_FALSE(os.Orders.empty());
+  if (p.IsScrewHole || p.IsBGScrewHole) {
+    EXPECT_TRUE(p.HolePrefab);
+  }
+  std::map<int, int> wanted;
+  for (size_t i = 0; i < os.Orders.size(); ++i) {
+    SCOPED_TRACE("order " + std::to_string(i));
+    const OrderData& o = os.Orders[i];
+    ASSERT_TRUE(o.OrderPrefab);
+    EXPECT_TRUE(o.OrderPiecePrefab);
+    EXPECT_GE(o.PieceCount, 1);
+    // A piece numbered past the anchors would land on the row's holder instead of a slot.
+    EXPECT_GE(static_cast<int>(o.OrderPrefab->Poins().size()), o.PieceCount);
+    ASSERT_TRUE(o.OrderPrefab->_animator);
+    bool hasClear = false;
+    for (const auto& s : o.OrderPrefab->_animator->states()) hasClear |= s.name == "Clear";
+    EXPECT_TRUE(hasClear);
+    wanted[o.PieceId] += o.PieceCount;
+  }
+
+  content::InstallSceneResolver();
+  SceneManager::LoadSceneNow("Ingame");
+  std::map<int, int> onBoard;
+  for (PieceVM* piece : FindObjectsByType<PieceVM>()) ++onBoard[piece->PieceId()];
+  for (auto [kind, count] : wanted) EXPECT_GE(onBoard[kind], count) << "kind " << kind;
+  StockView* stock = FindFirstObjectByType<StockView>();
+  ASSERT_NE(stock, nullptr);
+  EXPECT_GE(static_cast<int>(stock->Poins().size()), os.StockCount)
+      << "every stock slot has an object";
 }
 
 }  // namespace

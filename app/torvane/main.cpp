@@ -1,12 +1,16 @@
 // The game executable: loads a scene from content and runs the frame loop.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "app/script.h"
+#include "app/state_dump.h"
 #include "app/torvane/window_loop.h"
 #include "engine/content/content.h"
 #include "engine/core/runtime.h"
@@ -69,13 +73,42 @@ int main(int argc, char** argv) {
     return Fail(e.what());
   }
 
-  if (!opt.headless) return torvane::app::RunWindow(rt, opt);
-
-  const int frames = opt.frames >= 0 ? opt.frames : torvane::app::kDefaultHeadlessFrames;
-  for (int i = 0; i < frames; ++i) {
-    rt.Step(opt.fixed_dt);
-    if (std::string err = rt.TakeLoadError(); !err.empty()) return Fail(err);
+  // Window and headless runs take scripted input through the same input phase.
+  std::optional<torvane::app::Script> script;
+  try {
+    if (!opt.script.empty()) {
+      script = torvane::app::Script::FromFile(opt.script);
+      script->Install(rt);
+    }
+  } catch (const torvane::app::ScriptError& e) {
+    return Fail(e.what());
   }
-  if (!opt.screenshot.empty()) return torvane::app::WriteScreenshot(rt, opt.screenshot);
-  return 0;
+
+  int status = 0;
+  try {
+    if (!opt.headless) {
+      status = torvane::app::RunWindow(rt, opt);
+    } else {
+      int frames = opt.frames;
+      if (frames < 0)
+        frames =
+            std::max(torvane::app::kDefaultHeadlessFrames, script ? script->lastFrame() + 1 : 0);
+      for (int i = 0; i < frames; ++i) {
+        rt.Step(opt.fixed_dt);
+        if (std::string err = rt.TakeLoadError(); !err.empty()) return Fail(err);
+      }
+      if (!opt.screenshot.empty()) status = torvane::app::WriteScreenshot(rt, opt.screenshot);
+    }
+  } catch (const torvane::app::ScriptError& e) {
+    return Fail(e.what());
+  }
+
+  if (!opt.dump_state.empty()) {
+    try {
+      torvane::app::WriteStateDump(torvane::app::DumpState(), opt.dump_state);
+    } catch (const std::runtime_error& e) {
+      return Fail(e.what());
+    }
+  }
+  return status;
 }

@@ -65,6 +65,44 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"--safe-area 1,2,3", "X,Y,W,H"},
                       BadArgs{"--headless --content /nonexistent", "does not exist"}));
 
+std::string WriteTemp(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + "/" + name;
+  FILE* f = fopen(path.c_str(), "w");
+  fputs(text.c_str(), f);
+  fclose(f);
+  return path;
+}
+
+std::string Stdout(const std::string& args) {
+  const std::string cmd = std::string(TORVANE_BIN) + " " + args + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf{};
+  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+  if (p) pclose(p);
+  return out;
+}
+
+TEST(RunnerTest, AScriptStepNamingNothingExitsTwo) {
+  const std::string script =
+      WriteTemp("bad_script.json", R"({"steps": [{"frame": 3, "tap": "Nowhere/Nothing"}]})");
+  const RunResult r = RunTorvane(kFixtures + " --scene Headless --frames 10 --script " + script);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Nowhere/Nothing"), std::string::npos) << r.err;
+}
+
+TEST(RunnerTest, TheSameScriptGivesTheSameStateDumpTwice) {
+  // Taps on the shipped stage: one piece into the order, two into the stock, a plate falls.
+  const std::string script = WriteTemp("taps.json", R"({"steps": [
+      {"frame": 10, "tap": "Stage/Layer0/PlateA/Piece0"}, {"frame": 40, "tap": "Stage/Layer0/PlateA/Piece1"},
+      {"frame": 70, "tap": "Stage/Layer0/PlateB/Piece1"}]})");
+  const std::string args = "--headless --frames 240 --script " + script + " --dump-state -";
+  const std::string first = Stdout(args);
+  ASSERT_NE(first.find("\"currentOrderStockCount\": 1"), std::string::npos) << first.substr(0, 400);
+  ASSERT_NE(first.find("\"falling\""), std::string::npos);
+  EXPECT_EQ(first, Stdout(args));
+}
+
 TEST(RunnerTest, HelpAndVersionExitZero) {
   EXPECT_EQ(RunTorvane("--help").status, 0);
   EXPECT_EQ(RunTorvane("--version").status, 0);

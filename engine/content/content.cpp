@@ -267,27 +267,41 @@ void InstallSceneResolver() {
   });
 }
 
-SceneObject& LoadTemplate(const std::string& path) {
-  Store& st = TheStore();
-  if (auto it = st.templates.find(path); it != st.templates.end()) return *it->second;
+namespace {
+
+// Loads a file into a per-runtime cache once; a file that (indirectly) loads itself is an error.
+template <class T, class Build>
+T& LoadOnce(std::unordered_map<std::string, std::unique_ptr<T>>& cache, const std::string& path,
+            const char* cycle_error, Build build) {
+  if (auto it = cache.find(path); it != cache.end()) return *it->second;
   CheckContentPath(path, nullptr);
+  Store& st = TheStore();
   const std::string file = ContentFile(path);
-  if (st.loading.count(file)) throw ContentError(file + ": template includes itself");
+  if (st.loading.count(file)) throw ContentError(file + ": " + cycle_error);
   st.loading.insert(file);
   struct Done {
     Store& s;
     std::string f;
     ~Done() { s.loading.erase(f); }
   } done{st, file};
-  const Json j = ReadJsonFile(file);
-  ReadContext ctx;
-  ctx.file = file;
-  Bind(ctx);
-  auto root = ReadNode(j, ctx);
-  RunFixups(ctx);
-  SceneObject& ref = *root;
-  st.templates[path] = std::move(root);
+  std::unique_ptr<T> made = build(file, ReadJsonFile(file));
+  T& ref = *made;
+  cache[path] = std::move(made);
   return ref;
+}
+
+}  // namespace
+
+SceneObject& LoadTemplate(const std::string& path) {
+  return LoadOnce(TheStore().templates, path, "template includes itself",
+                  [](const std::string& file, const Json& j) {
+                    ReadContext ctx;
+                    ctx.file = file;
+                    Bind(ctx);
+                    auto root = ReadNode(j, ctx);
+                    RunFixups(ctx);
+                    return root;
+                  });
 }
 
 void ReadAssetFields(Asset& asset, const Json& j, const std::string& file) {
@@ -302,34 +316,23 @@ void ReadAssetFields(Asset& asset, const Json& j, const std::string& file) {
 }
 
 Asset& LoadAsset(const std::string& path) {
-  Store& st = TheStore();
-  if (auto it = st.assets.find(path); it != st.assets.end()) return *it->second;
-  CheckContentPath(path, nullptr);
-  const std::string file = ContentFile(path);
-  if (st.loading.count(file)) throw ContentError(file + ": asset refers to itself");
-  st.loading.insert(file);
-  struct Done {
-    Store& s;
-    std::string f;
-    ~Done() { s.loading.erase(f); }
-  } done{st, file};
-  const Json j = ReadJsonFile(file);
-  ReadContext ctx;
-  ctx.file = file;
-  if (!j.is_object()) ctx.Fail("a data asset is an object with a \"type\"");
-  auto t = j.find("type");
-  if (t == j.end() || !t->is_string()) ctx.Fail("a data asset needs a \"type\"");
-  const TypeInfo* info = TypeRegistry::Get().Find(t->get<std::string>());
-  if (!info || info->kind != TypeKind::Asset || !info->create) {
-    ReadContext::Scope s(ctx, "type");
-    ctx.Fail("unknown asset type \"" + t->get<std::string>() + "\"");
-  }
-  std::unique_ptr<Asset> asset(static_cast<Asset*>(info->create().release()));
-  asset->set_name(fs::path(path).filename().string());
-  ReadAssetFields(*asset, j, file);
-  Asset& ref = *asset;
-  st.assets[path] = std::move(asset);
-  return ref;
+  return LoadOnce(TheStore().assets, path, "asset refers to itself",
+                  [&path](const std::string& file, const Json& j) {
+                    ReadContext ctx;
+                    ctx.file = file;
+                    if (!j.is_object()) ctx.Fail("a data asset is an object with a \"type\"");
+                    auto t = j.find("type");
+                    if (t == j.end() || !t->is_string()) ctx.Fail("a data asset needs a \"type\"");
+                    const TypeInfo* info = TypeRegistry::Get().Find(t->get<std::string>());
+                    if (!info || info->kind != TypeKind::Asset || !info->create) {
+                      ReadContext::Scope s(ctx, "type");
+                      ctx.Fail("unknown asset type \"" + t->get<std::string>() + "\"");
+                    }
+                    std::unique_ptr<Asset> asset(static_cast<Asset*>(info->create().release()));
+                    asset->set_name(fs::path(path).filename().string());
+                    ReadAssetFields(*asset, j, file);
+                    return asset;
+                  });
 }
 
 namespace {

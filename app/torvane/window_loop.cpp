@@ -60,7 +60,7 @@ int RunWindow(Runtime& rt, const Options& opt) {
   if (!opened) return Fail(why + "; use --headless to run without a window", 1);
   // The game draws at the window's pixel size, except offscreen, where the requested screen
   // size stands (the offscreen window is exactly that big anyway).
-  if (!Offscreen()) Window::SyncScreenSize();
+  Window::set_screenFollowsWindow(!Offscreen());
   audio::SetOutputWanted(true);
   // Music started while the scene loaded is heard from the first frame.
   rt.GetService<audio::AudioService>().ResyncAll();
@@ -97,6 +97,7 @@ int RunWindow(Runtime& rt, const Options& opt) {
       status = Fail("cannot write the screenshot " + opt.screenshot + ": " + err, 1);
   }
   Graphics::current().set_autoRender(false);
+  Window::set_screenFollowsWindow(false);
   audio::SetOutputWanted(false);
   Display::Close();
   return status;

@@ -17,6 +17,7 @@ namespace {
 struct State {
   bool quit = false;
   bool focus_lost = false, minimised = false;
+  bool follow = false;
   std::vector<Window::Listener> listeners;
   std::map<SDL_FingerID, Touch> touches;
   std::map<SDL_FingerID, int> finger_ids;
@@ -85,8 +86,15 @@ bool Window::quitRequested() {
 
 void Window::ResetState() {
   auto listeners = std::move(S().listeners);
+  const bool follow = S().follow;
   S() = State{};
   S().listeners = std::move(listeners);
+  S().follow = follow;
+}
+
+void Window::set_screenFollowsWindow(bool on) {
+  S().follow = on;
+  if (on) SyncScreenSize();
 }
 
 void Window::SyncScreenSize() {
@@ -128,7 +136,7 @@ void Window::HandleEvent(Runtime& rt, const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          SyncScreenSize();
+          if (S().follow) SyncScreenSize();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           S().focus_lost = true;

@@ -28,6 +28,9 @@ class Window {
 
   // Makes the screen the size of the window's drawable area.
   static void SyncScreenSize();
+  // Whether a resize changes the screen size (a real window); off keeps the size that was set
+  // (offscreen runs render at the requested size).
+  static void set_screenFollowsWindow(bool on);
 };
 
 // The engine key code of an SDL key; KeyCode::None for keys the engine does not name.

@@ -7,6 +7,7 @@
 
 #include "engine/render/light.h"
 #include "engine/render/renderers.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -195,6 +196,37 @@ TEST_F(GlFixture, CameraAndWorldCanvasesAreDrawnInTheSceneWithDepth) {
   EXPECT_TRUE(Near(g.ReadPixel(Px(0), Px(-3)), {1, 1, 1, 1}));
   EXPECT_TRUE(Near(g.ReadPixel(Px(0), Px(3)), {0, 1, 0, 1}));
   EXPECT_TRUE(Near(g.ReadPixel(Px(1.5f), Px(3)), {1, 1, 1, 1})) << "outside the world canvas";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlFixture, SpritesAndMaterialTexturesAreUploadedTheRightWayUp) {
+  MakeCamera();
+  // Two pixels wide, two high, given top row first: red over blue on the left, green on the right.
+  const std::uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255};
+  auto tex = Texture2D::FromRGBA(2, 2, px);
+  EXPECT_TRUE(Near(tex->GetPixel(0, 0), {0, 0, 1, 1})) << "pixel rows count from the bottom";
+  auto quad = std::make_shared<Material>("Unlit");
+  quad->mainTexture = tex;
+  AddMesh("Textured", Mesh::Quad(), {0, 0, 0}, {}, 8).set_sharedMaterial(quad);
+  SceneObject& canvas = CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  SceneObject& icon = CreateObject("Icon", &canvas.transform());
+  auto& rt = icon.AddComponent<RectTransform>();
+  rt.SetAnchors({0, 0}, {0, 0});
+  rt.pivot = {0, 0};
+  rt.sizeDelta = {40, 40};
+  icon.AddComponent<Image>().set_sprite(std::make_shared<Sprite>(tex, Rect{0, 0, 2, 2}));
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  const Graphics& g = Graphics::current();
+  EXPECT_TRUE(Near(g.ReadPixel(Px(-2), Px(2)), {1, 0, 0, 1}, 0.1f));
+  EXPECT_TRUE(Near(g.ReadPixel(Px(-2), Px(-2)), {0, 0, 1, 1}, 0.1f));
+  EXPECT_TRUE(Near(g.ReadPixel(Px(2), Px(2)), {0, 1, 0, 1}, 0.1f));
+  EXPECT_TRUE(Near(g.ReadPixel(5, 35), {1, 0, 0, 1}, 0.1f)) << "the sprite's top left";
+  EXPECT_TRUE(Near(g.ReadPixel(5, 5), {0, 0, 1, 1}, 0.1f)) << "the sprite's bottom left";
 }
 
 }  // namespace

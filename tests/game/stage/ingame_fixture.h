@@ -14,6 +14,8 @@
 #include "engine/input/input.h"
 #include "engine/physics2d/physics2d.h"
 #include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "game/motion/parameter.h"
 #include "game/motion/piece_view.h"

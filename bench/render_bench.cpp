@@ -1,12 +1,14 @@
 // Rendering figures: one frame of a scene with 500 meshes and a full UI canvas at 1080 x 1920
-// (offscreen, through SDL's offscreen driver), and a cold start to the first rendered frame.
+// (offscreen, through SDL's offscreen driver), and cold starts to the first rendered frame.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
+#include "engine/content/content.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
+#include "engine/input/input.h"
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
 #include "engine/ui/screen.h"
@@ -68,6 +70,36 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The shipped stage: content read from disk, scene built, one frame stepped and drawn.
+void BM_ColdStartIngameToFirstFrame(benchmark::State& state) {
+  Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+  Screen::SetSize(1080, 1920);
+  for (auto _ : state) {
+    Resources::ClearCache();
+    if (!OpenOffscreen()) {
+      state.SkipWithError("no OpenGL context");
+      return;
+    }
+    {
+      Runtime rt;
+      InstallInputPhase(rt);
+      content::InstallSceneResolver();
+      try {
+        SceneManager::LoadSceneNow("Ingame");
+      } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        Display::Close();
+        return;
+      }
+      rt.Step(1.0f / 60);
+      Graphics::current().RenderFrame();
+      benchmark::DoNotOptimize(Graphics::current().ReadPixel(0, 0));
+    }
+    Display::Close();
+  }
+}
+BENCHMARK(BM_ColdStartIngameToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -116,16 +116,19 @@ struct Bare {
   static void UnitMass(b2Body* body) {
     b2MassData md;
     body->GetMassData(&md);
-    md.I /= md.mass;
+    md.I *= 1 / md.mass;
     md.mass = 1;
     body->SetMassData(&md);
   }
   Bare() {
     const Stage& s = TheStage();
+    // Like our layer: one static body at the origin carries every collider without a body.
+    b2BodyDef groundDef;
+    b2Body* ground = world->CreateBody(&groundDef);
     for (const auto& [c, h] : s.walls) {
-      b2BodyDef def;
-      def.position = {c.x, c.y};
-      Shape(world->CreateBody(&def), Box(h.x, h.y));
+      std::vector<Vector2> pts = Box(h.x, h.y);
+      for (Vector2& p : pts) p += c;
+      Shape(ground, pts);
     }
     auto add = [&](const Stage::Body& b) {
       b2BodyDef def;
@@ -179,6 +182,10 @@ void BM_FixedStepRatio(benchmark::State& state) {
   state.counters["ours_us"] = oursSeconds / static_cast<double>(state.iterations()) * 1e6;
   state.counters["bare_us"] = bareSeconds / static_cast<double>(state.iterations()) * 1e6;
   state.counters["ratio"] = oursSeconds / bareSeconds;
+  // Equal counts after the same steps show that both worlds simulate the same thing.
+  state.counters["contacts_ours"] =
+      static_cast<double>(detail::PhysicsWorld2D::Get().world().GetContactCount());
+  state.counters["contacts_bare"] = static_cast<double>(bare.world->GetContactCount());
 }
 BENCHMARK(BM_FixedStepRatio)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -371,9 +371,12 @@ void PhysicsWorld2D::BeforeStep() {
     b2Body* b = rb->body_;
     if (!b || b->GetType() != b2_dynamicBody) continue;
     const auto c = rb->constraints();
+    const bool fx = HasFlag(c, RigidbodyConstraints2D::FreezePositionX);
+    const bool fy = HasFlag(c, RigidbodyConstraints2D::FreezePositionY);
+    if (!fx && !fy) continue;  // setting a velocity would also keep the body from sleeping
     b2Vec2 v = b->GetLinearVelocity();
-    if (HasFlag(c, RigidbodyConstraints2D::FreezePositionX)) v.x = 0;
-    if (HasFlag(c, RigidbodyConstraints2D::FreezePositionY)) v.y = 0;
+    if (fx) v.x = 0;
+    if (fy) v.y = 0;
     b->SetLinearVelocity(v);
   }
 }

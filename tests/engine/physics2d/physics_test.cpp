@@ -112,7 +112,8 @@ TEST_F(PhysicsTest, FrozenBodiesStayPutUnderGravityAndStillReportCollisions) {
   faller.set_tag("Crate");
   Run(2);
   EXPECT_EQ(frozen.transform().position(), Vector3(0, 0, 0));
-  EXPECT_NEAR(faller.transform().position().y, 1, 0.05f);  // resting on the frozen plate
+  EXPECT_NEAR(faller.transform().position().y, 1, 0.05f);       // resting on the frozen plate
+  EXPECT_FALSE(faller.GetComponent<Rigidbody2D>()->IsAwake());  // and left to sleep
   EXPECT_EQ(HitsOf(frozen).others, (std::vector<std::string>{"Faller:Crate"}));
   EXPECT_EQ(HitsOf(faller).others, (std::vector<std::string>{"Frozen:Plate"}));
   // A frozen axis holds while the other moves on.

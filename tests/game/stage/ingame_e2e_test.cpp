@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -20,6 +21,24 @@ class IngameTest : public IngameFixture {
  protected:
   // Taps pieces as a careful player would: the current order's kind when one is free, otherwise a
   // piece of the kind wanted soonest into the stock, keeping a slot spare. Returns the taps made.
+  // Five taps on pieces the first order does not want, until the stage is decided.
+  void FillStockWithOtherKinds() {
+    const int wanted = Model().Order()->CurrentOrder().PieceId;
+    for (int stocked = 0; stocked < 5; ++stocked) {
+      PieceVM* pick = nullptr;
+      for (auto* p : Pieces())
+        if (p->PieceId() != wanted && Free(*p)) pick = p;
+      ASSERT_NE(pick, nullptr) << "a free piece of another kind";
+      Tap(*pick);
+      ASSERT_TRUE(pick->Model()->IsPicking());
+      if (stocked < 4) {
+        WaitUntilSettled();
+        EXPECT_EQ(State(), GameStateType::Playing);
+      }
+    }
+    for (int i = 0; i < 600 && State() == GameStateType::Playing; ++i) Step();
+  }
+
   int PlayToTheEnd(int maxTaps = 200) {
     int taps = 0;
     while (State() == GameStateType::Playing && taps < maxTaps) {
@@ -83,28 +102,9 @@ TEST_F(IngameTest, AWinningSequenceClearsTheStageAndTheClearPanelFollowsAfterIts
 
 TEST_F(IngameTest, FillingTheStockFailsTheStageAndTheFailurePanelFollowsAfterItsDelay) {
   Tuning().DurationRate = 2;  // every flight, wait and result delay twice as long
-  const int wanted = Model().Order()->CurrentOrder().PieceId;
-  int stocked = 0;
-  while (stocked < 5) {
-    PieceVM* pick = nullptr;
-    for (auto* p : Pieces())
-      if (p->PieceId() != wanted && Free(*p)) pick = p;
-    ASSERT_NE(pick, nullptr) << "a free piece of another kind";
-    Tap(*pick);
-    ASSERT_TRUE(pick->Model()->IsPicking());
-    ++stocked;
-    if (stocked < 5) {
-      WaitUntilSettled();
-      EXPECT_EQ(State(), GameStateType::Playing);
-    }
-  }
-  int frames = 0;
-  while (State() == GameStateType::Playing && frames < 600) {
-    Step();
-    ++frames;
-  }
+  FillStockWithOtherKinds();
   ASSERT_EQ(State(), GameStateType::GameOver);
-  frames = 0;
+  int frames = 0;
   while (!UI()._gameOverPanel->activeSelf() && frames < 1000) {
     Step();
     ++frames;
@@ -129,6 +129,19 @@ TEST_F(IngameTest, FillingTheStockFailsTheStageAndTheFailurePanelFollowsAfterIts
   EXPECT_EQ(FreeSlots(), 5);
   EXPECT_FALSE(UI()._gameOverPanel->activeSelf());
   for (auto* p : Pieces()) EXPECT_FALSE(p->Model()->IsPicking());
+}
+
+TEST_F(IngameTest, AReloadBeforeThePanelDelayCancelsThePanel) {
+  FillStockWithOtherKinds();
+  ASSERT_EQ(State(), GameStateType::GameOver);
+  engine::LogCapture log;
+  engine::SceneManager::LoadScene("Ingame");
+  Run(Tuning().FailDuration * Tuning().DurationRate + 1);
+  EXPECT_EQ(State(), GameStateType::Playing);
+  EXPECT_FALSE(UI()._gameOverPanel->activeSelf());
+  // The old stage's timer died with it: nothing reached for the old panels.
+  for (const auto& e : log.entries())
+    EXPECT_LT(static_cast<int>(e.level), static_cast<int>(engine::LogLevel::Error)) << e.message;
 }
 
 TEST_F(IngameTest, ACoveredPieceIgnoresTheTap) {

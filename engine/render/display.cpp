@@ -4,6 +4,8 @@
 // SDL's GL header comes after epoxy's.
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -16,6 +18,7 @@ struct State {
   int next_generation = 1;
   bool visible = false;
   bool fullscreen = false;
+  std::vector<std::function<void()>> close_listeners;
 };
 State& S() {
   static State s;
@@ -61,8 +64,14 @@ bool Display::Open(const Options& o, std::string* error) {
   return true;
 }
 
+void Display::AddCloseListener(std::function<void()> fn) {
+  S().close_listeners.push_back(std::move(fn));
+}
+
 void Display::Close() {
   State& s = S();
+  if (s.context)
+    for (auto& fn : s.close_listeners) fn();
   if (s.context) SDL_GL_DeleteContext(s.context);
   if (s.window) SDL_DestroyWindow(s.window);
   if (s.window) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -2,6 +2,7 @@
 // The window and its OpenGL 3.3 core context. Without a display, SDL's offscreen driver (EGL)
 // gives a hidden window whose context renders just the same, for screenshots and tests.
 
+#include <functional>
 #include <string>
 
 struct SDL_Window;
@@ -22,6 +23,8 @@ class Display {
   // context can be made.
   static bool Open(const Options& options, std::string* error = nullptr);
   static void Close();
+  // Runs just before a context is destroyed, while it is still current (to free GPU objects).
+  static void AddCloseListener(std::function<void()> fn);
   static bool IsOpen();
   static bool visible();
   static SDL_Window* window();

@@ -33,13 +33,18 @@ bool EnsureImGui() {
   GuiState& g = G();
   const int ctx = Display::ContextGeneration();
   if (g.context == ctx && ctx != 0) return true;
-  if (g.context != 0) {
-    // The old context is gone; its GL objects with it.
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui::DestroyContext();
-    g.context = 0;
-  }
   if (ctx == 0) return false;
+  static const bool registered = [] {
+    // The backend frees its GL objects while their context is still current.
+    Display::AddCloseListener([] {
+      if (G().context == 0) return;
+      ImGui_ImplOpenGL3_Shutdown();
+      ImGui::DestroyContext();
+      G().context = 0;
+    });
+    return true;
+  }();
+  (void)registered;
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;

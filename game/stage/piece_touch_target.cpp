@@ -7,6 +7,7 @@
 namespace Torvane {
 
 bool PieceTouchTarget::IsCovered() const {
+  if (!_model) return false;
   const engine::Transform& t = _collider->transform();
   for (const engine::Vector2& p : _collider->points()) {
     const engine::Vector3 w = t.TransformPoint({p.x, p.y, 0});

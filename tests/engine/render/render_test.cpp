@@ -59,15 +59,28 @@ TEST_F(GlFixture, ALitCubeAPolygonAndAUiImageShowTheirColours) {
   icon.AddComponent<Image>().color = {1, 1, 0, 1};
 
   ASSERT_TRUE(Graphics::current().RenderFrame());
-  const Graphics& g = Graphics::current();
-  EXPECT_TRUE(Near(g.ReadPixel(Px(-2.5f), Px(2.5f)), {0.8f * lit, 0.2f * lit, 0.2f * lit, 1}));
-  EXPECT_TRUE(Near(g.ReadPixel(Px(1), Px(-4)), {0.2f * lit, 0.8f * lit, 0.2f * lit, 1}))
+  // Checked on the written picture, whose rows run top first.
+  const auto file = std::filesystem::temp_directory_path() / "torvane_scene_test.png";
+  ASSERT_TRUE(Graphics::current().SaveScreenshot(file.string()));
+  int w = 0, h = 0, n = 0;
+  stbi_uc* png = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+  ASSERT_TRUE(png);
+  ASSERT_EQ(w, kW);
+  ASSERT_EQ(h, kH);
+  auto at = [&](int x, int y) {  // y from the bottom
+    const stbi_uc* p = png + ((h - 1 - y) * w + x) * 4;
+    return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+  };
+  EXPECT_TRUE(Near(at(Px(-2.5f), Px(2.5f)), {0.8f * lit, 0.2f * lit, 0.2f * lit, 1}));
+  EXPECT_TRUE(Near(at(Px(1), Px(-4)), {0.2f * lit, 0.8f * lit, 0.2f * lit, 1}))
       << "the plate's foot";
-  EXPECT_TRUE(Near(g.ReadPixel(Px(1), Px(-1)), {0.2f * lit, 0.8f * lit, 0.2f * lit, 1}))
+  EXPECT_TRUE(Near(at(Px(1), Px(-1)), {0.2f * lit, 0.8f * lit, 0.2f * lit, 1}))
       << "the plate's upright";
-  EXPECT_TRUE(Near(g.ReadPixel(Px(3), Px(-2)), {0, 0, 0.2f, 1})) << "inside the L's corner: empty";
-  EXPECT_TRUE(Near(g.ReadPixel(kW - 10, kH - 10), {1, 1, 0, 1})) << "the UI image, top right";
-  EXPECT_TRUE(Near(g.ReadPixel(kW - 50, kH - 10), {0, 0, 0.2f, 1})) << "just left of the image";
+  EXPECT_TRUE(Near(at(Px(3), Px(-2)), {0, 0, 0.2f, 1})) << "inside the L's corner: empty";
+  EXPECT_TRUE(Near(at(kW - 10, kH - 10), {1, 1, 0, 1})) << "the UI image, top right";
+  EXPECT_TRUE(Near(at(kW - 50, kH - 10), {0, 0, 0.2f, 1})) << "just left of the image";
+  stbi_image_free(png);
+  std::filesystem::remove(file);
 }
 
 TEST_F(GlFixture, NearerObjectsHideFartherOnesWhateverTheirOrder) {

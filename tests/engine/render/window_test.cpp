@@ -79,6 +79,20 @@ TEST_F(WindowTest, PointerButtonsAndKeysArriveAsEngineInput) {
   EXPECT_EQ(KeyFromSdl(SDLK_F1), KeyCode::None);
 }
 
+TEST_F(WindowTest, F11SwitchesFullScreenOnAndOff) {
+  Key(SDL_KEYDOWN, SDLK_F11);
+  Key(SDL_KEYUP, SDLK_F11);
+  if (!Display::fullscreen()) GTEST_SKIP() << "this video driver has no full screen";
+  SDL_Event held{};
+  held.type = SDL_KEYDOWN;
+  held.key.keysym.sym = SDLK_F11;
+  held.key.repeat = 1;
+  Send(held);
+  EXPECT_TRUE(Display::fullscreen()) << "a held key's repeats do not switch back";
+  Key(SDL_KEYDOWN, SDLK_F11);
+  EXPECT_FALSE(Display::fullscreen());
+}
+
 TEST_F(WindowTest, FocusLossAndMinimisingPauseUntilBothAreOver) {
   auto& w = CreateObject("Watcher").AddComponent<PauseWatcher>();
   Win(SDL_WINDOWEVENT_FOCUS_LOST);

@@ -1,13 +1,20 @@
-// Stage motion costs: many piece flights under way at once, and building them.
+// Stage costs: headless frames of the shipped stage and of a generated stress stage while a player
+// taps through them, scene reloads, and the piece flights on their own (many at once, and building
+// one).
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "engine/content/content.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/ui/screen.h"
 #include "game/motion/parameter.h"
 #include "game/motion/piece_view.h"
+#include "game/stage/in_game_scene_vm.h"
+#include "tests/game/motion/stress_stage.h"
 
 using namespace engine;
 using namespace Torvane;
@@ -75,5 +82,98 @@ static void BM_BuildPieceFlight(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BuildPieceFlight)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// A headless game runtime on the shipped content, as the executable sets it up.
+struct GameRig {
+  GameRig() {
+    Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+    Screen::SetSize(1080, 1920);
+    InstallInputPhase(rt);
+    InputFeed::Reset();
+    content::InstallSceneResolver();
+  }
+  ~GameRig() {
+    InputFeed::Reset();
+    Screen::Reset();
+  }
+  // Loads the scene and runs its first frame (the controller starts the stage there).
+  void Start(const std::string& scene) {
+    SceneManager::LoadSceneNow(scene);
+    rt.Step(kFrame);
+  }
+  bool Playing() {
+    auto* c = FindFirstObjectByType<InGameSceneVM>();
+    return c && c->Model() && c->Model()->GameState().Value() == GameStateType::Playing;
+  }
+  Runtime rt;
+};
+
+// Frames of play: a tap every kFramesPerTap frames (taps go through the ordinary input path, so a
+// tap's cover test is measured); when the stage has ended or nothing can be tapped, it restarts
+// outside the measurement.
+void PlayFrames(benchmark::State& state, const std::string& scene, bool stress) {
+  constexpr int kFramesPerTap = 15;
+  GameRig rig;
+  if (stress) motion_test::StressStage().Register(scene);
+  rig.Start(scene);
+  long frames = 0;
+  for (auto _ : state) {
+    // The player's choice is not the game's cost.
+    state.PauseTiming();
+    auto at = rig.Playing() ? motion_test::NextTapPoint() : std::nullopt;
+    if (!at) {
+      rig.Start(scene);
+      at = motion_test::NextTapPoint();
+    }
+    state.ResumeTiming();
+    if (!at) break;
+    motion_test::Tap(rig.rt, *at, kFrame);
+    for (int i = 2; i < kFramesPerTap; ++i) rig.rt.Step(kFrame);
+    frames += kFramesPerTap;
+  }
+  state.counters["per_frame"] = benchmark::Counter(
+      static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+static void BM_ShippedStageFramesDuringPlay(benchmark::State& state) {
+  PlayFrames(state, "Ingame", false);
+}
+BENCHMARK(BM_ShippedStageFramesDuringPlay)->Unit(benchmark::kMillisecond);
+
+static void BM_StressStageFramesDuringPlay(benchmark::State& state) {
+  PlayFrames(state, "StressBench", true);
+}
+BENCHMARK(BM_StressStageFramesDuringPlay)->Unit(benchmark::kMillisecond);
+
+// A reload as the result panels' buttons do it: requested during a frame, carried out at its end,
+// and the new stage started in the next frame.
+static void BM_SceneReload(benchmark::State& state) {
+  GameRig rig;
+  rig.Start("Ingame");
+  for (auto _ : state) {
+    SceneManager::LoadScene("Ingame");
+    rig.rt.Step(kFrame);
+    rig.rt.Step(kFrame);
+  }
+  if (!rig.Playing()) state.SkipWithError("the reloaded stage did not start");
+}
+BENCHMARK(BM_SceneReload)->Unit(benchmark::kMillisecond);
+
+static void BM_StressSceneReload(benchmark::State& state) {
+  GameRig rig;
+  motion_test::StressStage().Register("StressReload");
+  rig.Start("StressReload");
+  for (auto _ : state) {
+    SceneManager::LoadScene("StressReload");
+    rig.rt.Step(kFrame);
+    rig.rt.Step(kFrame);
+  }
+  if (!rig.Playing()) state.SkipWithError("the reloaded stage did not start");
+}
+BENCHMARK(BM_StressSceneReload)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

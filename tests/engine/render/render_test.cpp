@@ -243,3 +243,23 @@ TEST_F(GlFixture, SpritesAndMaterialTexturesAreUploadedTheRightWayUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlFixture, SkinnedMeshRenderersDrawTheirOwnMeshAndHiddenRenderersNothing) {
+  MakeCamera();
+  SceneObject& o = CreateObject("Skinned");
+  o.transform().set_localScale({4, 4, 4});
+  auto& skinned = o.AddComponent<SkinnedMeshRenderer>();
+  skinned.primitive = "Quad";
+  skinned._shader = "Unlit";
+  skinned._color = {0, 1, 1, 1};
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  EXPECT_TRUE(Near(Graphics::current().ReadPixel(Px(0), Px(0)), {0, 1, 1, 1}));
+  EXPECT_EQ(Graphics::current().drawCalls(), 1);
+  skinned.set_enabled(false);
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  EXPECT_EQ(Graphics::current().drawCalls(), 0);
+}
+
+}  // namespace

@@ -252,29 +252,46 @@ void PhysicsWorld2D::Sync() {
 
 void PhysicsWorld2D::SyncCollider(Collider2D& c) {
   // The nearest body at or above the collider's object.
+  // A body on the collider's own object stays the nearest while it is registered (removing it
+  // clears the collider's link), so only colliders below their body look upwards every time.
   Rigidbody2D* rb = nullptr;
-  for (const SceneObject* o = &c.gameObject(); o; o = o->parent())
-    if (auto it = body_of_object_.find(o); it != body_of_object_.end()) {
-      rb = it->second;
-      break;
-    }
+  if (c.body_ && &c.body_->gameObject() == &c.gameObject()) {
+    rb = c.body_;
+  } else {
+    for (const SceneObject* o = &c.gameObject(); o; o = o->parent())
+      if (auto it = body_of_object_.find(o); it != body_of_object_.end()) {
+        rb = it->second;
+        break;
+      }
+  }
   // Object space to the host's space, as a 2 × 3 affine map of (x, y, 0).
-  const Matrix4 w = c.transform().localToWorldMatrix();
-  float m[6] = {w[0].x, w[0].y, w[1].x, w[1].y, w[3].x, w[3].y};
-  if (rb) {
-    // The body's pose as its transform has it now, so that rounding between the library's
-    // angle and the transform's never reads as the collider having moved.
-    const float cs = std::cos(-rb->pose_angle_), sn = std::sin(-rb->pose_angle_);
-    const Vector2 o = rb->pose_position_;
-    auto rot = [&](float x, float y, float* out) {
-      out[0] = cs * x - sn * y;
-      out[1] = sn * x + cs * y;
-    };
-    float r[6];
-    rot(m[0], m[1], r);
-    rot(m[2], m[3], r + 2);
-    rot(m[4] - o.x, m[5] - o.y, r + 4);
-    std::copy(r, r + 6, m);
+  float m[6];
+  const Transform& t = c.transform();
+  const Quaternion q = t.localRotation();
+  if (rb && &rb->gameObject() == &c.gameObject() && !c.gameObject().parent() &&
+      std::abs(q.x) < 1e-6f && std::abs(q.y) < 1e-6f) {
+    // The common case, a root object turning about z that carries its own body: only its
+    // scale lies between the two, and the per-step check stays cheap.
+    const Vector3 s = t.localScale();
+    const float own[6] = {s.x, 0, 0, s.y, 0, 0};
+    std::copy(own, own + 6, m);
+  } else {
+    const Matrix4 w = t.localToWorldMatrix();
+    const float world[6] = {w[0].x, w[0].y, w[1].x, w[1].y, w[3].x, w[3].y};
+    std::copy(world, world + 6, m);
+    if (rb) {
+      // The body's pose as its transform has it now, so that rounding between the library's
+      // angle and the transform's never reads as the collider having moved.
+      const float cs = std::cos(-rb->pose_angle_), sn = std::sin(-rb->pose_angle_);
+      const Vector2 o = rb->pose_position_;
+      auto rot = [&](float x, float y, float* out) {
+        out[0] = cs * x - sn * y;
+        out[1] = sn * x + cs * y;
+      };
+      rot(world[0], world[1], m);
+      rot(world[2], world[3], m + 2);
+      rot(world[4] - o.x, world[5] - o.y, m + 4);
+    }
   }
   b2Body* host = rb ? rb->body_ : ground_;
   const bool moved = Differs(m, c.placement_);

@@ -78,6 +78,11 @@ TEST_F(PhysicsTest, BodyFollowsItsTransformWhenCodeMovesIt) {
   auto& rb = *b.GetComponent<Rigidbody2D>();
   EXPECT_NEAR(rb.position().x, 5, 1e-4f);
   EXPECT_NEAR(rb.rotation(), 90, 1e-3f);
+  // Stretched along its own y, which now points along world -x.
+  EXPECT_EQ(Physics2D::OverlapPoint({6.8f, 7}), nullptr);
+  b.transform().set_localScale({1, 4, 1});
+  EXPECT_EQ(Physics2D::OverlapPoint({6.8f, 7}), b.GetComponent<Collider2D>());
+  EXPECT_EQ(Physics2D::OverlapPoint({5, 7.8f}), nullptr);
 }
 
 TEST_F(PhysicsTest, ChildColliderMovesWithTheBodyAboveIt) {

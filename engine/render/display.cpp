@@ -37,7 +37,8 @@ bool Display::Open(const Options& o, std::string* error) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   };
-  if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Each opening asks afresh: an earlier offscreen one must not stick to a later window.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, o.offscreen ? "offscreen" : nullptr);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(std::string("no video driver: ") + SDL_GetError());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -113,6 +113,9 @@ TEST_F(PhysicsTest, FrozenBodiesStayPutUnderGravityAndStillReportCollisions) {
   SceneObject& onlyX = Box("OnlyX", {10, 0, 0}, {0.5f, 0.5f});
   onlyX.GetComponent<Rigidbody2D>()->set_constraints(RigidbodyConstraints2D::FreezePositionY);
   onlyX.GetComponent<Rigidbody2D>()->set_velocity({2, 0});
+  SceneObject& noTurn = Box("NoTurn", {-10, 0, 0}, {0.5f, 0.5f});
+  noTurn.GetComponent<Rigidbody2D>()->set_constraints(RigidbodyConstraints2D::FreezeRotation);
+  noTurn.GetComponent<Rigidbody2D>()->set_angularVelocity(90);
   SceneObject& faller = Box("Faller", {0, 3, 0}, {0.5f, 0.5f});
   faller.set_tag("Crate");
   Run(2);
@@ -124,6 +127,8 @@ TEST_F(PhysicsTest, FrozenBodiesStayPutUnderGravityAndStillReportCollisions) {
   // A frozen axis holds while the other moves on.
   EXPECT_FLOAT_EQ(onlyX.transform().position().y, 0);
   EXPECT_NEAR(onlyX.transform().position().x, 14, 0.05f);
+  EXPECT_EQ(noTurn.transform().rotation(), math::kIdentity);
+  EXPECT_LT(noTurn.transform().position().y, -5);  // it still falls
   // Freed, the plate falls.
   frozen.GetComponent<Rigidbody2D>()->set_constraints(RigidbodyConstraints2D::None);
   Run(0.5f);

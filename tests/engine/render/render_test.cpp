@@ -263,3 +263,27 @@ TEST_F(GlFixture, SkinnedMeshRenderersDrawTheirOwnMeshAndHiddenRenderersNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlFixture, APerspectiveCameraShrinksWithDistance) {
+  Camera& cam = MakeCamera();
+  cam.set_orthographic(false);
+  cam.set_fieldOfView(60);
+  auto unlit = std::make_shared<Material>("Unlit");
+  unlit->color = {1, 1, 1, 1};
+  // Two units wide at 10 units away: the view there is 2 * 10 * tan(30 deg) = 11.55 units high.
+  AddMesh("Near", Mesh::Quad(), {0, 0, 0}, {}, 2).set_sharedMaterial(unlit);
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  const Graphics& g = Graphics::current();
+  const float half = kW / 11.547f;  // 17.3 pixels
+  EXPECT_TRUE(Near(g.ReadPixel(kW / 2 + static_cast<int>(half) - 2, kH / 2), {1, 1, 1, 1}));
+  EXPECT_TRUE(Near(g.ReadPixel(kW / 2 + static_cast<int>(half) + 2, kH / 2), {0, 0, 0.2f, 1}));
+  // Twice as far, half as big.
+  FindFirstObjectByType<MeshRenderer>()->transform().set_position({0, 0, 10});
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  EXPECT_TRUE(Near(g.ReadPixel(kW / 2 + static_cast<int>(half / 2) - 2, kH / 2), {1, 1, 1, 1}));
+  EXPECT_TRUE(Near(g.ReadPixel(kW / 2 + static_cast<int>(half / 2) + 2, kH / 2), {0, 0, 0.2f, 1}));
+}
+
+}  // namespace

@@ -74,6 +74,25 @@ TEST(StateDumpTest, TheSameScriptGivesTheSameDump) {
   EXPECT_TRUE(falling);
 }
 
+TEST(StateDumpTest, AScriptedLossThenAClickOnThePanelButtonStartsAgain) {
+  // Five pieces of kinds the first order does not want fill the stock.
+  const char* taps = R"({"steps": [{"frame": 10, "tap": "Layer0/PlateA/Piece1"},
+                                    {"frame": 40, "tap": "Layer0/PlateB/Piece1"},
+                                    {"frame": 70, "tap": "Layer0/PlateC/Piece0"},
+                                    {"frame": 100, "tap": "Layer1/PlateA/Piece0"},
+                                    {"frame": 130, "tap": "Layer1/PlateB/Piece1"})";
+  const json lost = RunShipped((std::string(taps) + "]}").c_str(), 420);
+  EXPECT_EQ(lost["gameState"], "GameOver");
+  EXPECT_EQ(lost["panels"]["gameOver"], true);
+  for (const json& slot : lost["stock"]["slots"]) EXPECT_TRUE(slot.is_string());
+
+  const json again = RunShipped(
+      (std::string(taps) + R"(, {"frame": 430, "click": "GameOverButton"}]})").c_str(), 440);
+  EXPECT_EQ(again["gameState"], "Playing");
+  EXPECT_EQ(again["panels"]["gameOver"], false);
+  EXPECT_EQ(again["stock"]["slots"], json::array({nullptr, nullptr, nullptr, nullptr, nullptr}));
+}
+
 TEST(StateDumpTest, WritesAtomicallyAndReportsAnUnwritablePlace) {
   const std::string file = testing::TempDir() + "dump.json";
   torvane::app::WriteStateDump(json{{"frame", 1}}, file);

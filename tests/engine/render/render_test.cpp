@@ -287,3 +287,24 @@ TEST_F(GlFixture, APerspectiveCameraShrinksWithDistance) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlFixture, AMeshChangedAfterItWasDrawnIsDrawnAnew) {
+  MakeCamera();
+  auto unlit = std::make_shared<Material>("Unlit");
+  unlit->color = {1, 1, 1, 1};
+  MeshRenderer& r = AddMesh("Changing", Mesh::Quad(), {0, 0, 0}, {}, 2);
+  r.set_sharedMaterial(unlit);
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  EXPECT_TRUE(Near(Graphics::current().ReadPixel(Px(0), Px(0)), {1, 1, 1, 1}));
+  auto mesh = r.gameObject().GetComponent<MeshFilter>()->mesh();
+  auto v = mesh->vertices();
+  for (auto& p : v) p.x += 1.5f;  // three world units to the right, after the scale
+  mesh->set_vertices(v);
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  EXPECT_TRUE(Near(Graphics::current().ReadPixel(Px(0), Px(0)), {0, 0, 0.2f, 1}));
+  EXPECT_TRUE(Near(Graphics::current().ReadPixel(Px(3), Px(0)), {1, 1, 1, 1}));
+}
+
+}  // namespace

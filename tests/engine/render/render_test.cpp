@@ -308,3 +308,44 @@ TEST_F(GlFixture, AMeshChangedAfterItWasDrawnIsDrawnAnew) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlFixture, EachSubmeshIsDrawnWithItsOwnMaterialAndVertexColours) {
+  MakeCamera();
+  auto mesh = std::make_shared<Mesh>();
+  // Two unit squares side by side, one per submesh; the right one's vertices are half grey.
+  mesh->set_vertices({{-2, 0, 0},
+                      {-2, 1, 0},
+                      {-1, 1, 0},
+                      {-1, 0, 0},  //
+                      {1, 0, 0},
+                      {1, 1, 0},
+                      {2, 1, 0},
+                      {2, 0, 0}});
+  mesh->set_colors({{},
+                    {},
+                    {},
+                    {},
+                    {0.5f, 0.5f, 0.5f, 1},
+                    {0.5f, 0.5f, 0.5f, 1},
+                    {0.5f, 0.5f, 0.5f, 1},
+                    {0.5f, 0.5f, 0.5f, 1}});
+  mesh->set_subMeshCount(2);
+  mesh->SetIndices({0, 1, 2, 0, 2, 3}, 0);
+  mesh->SetIndices({4, 5, 6, 4, 6, 7}, 1);
+  MeshRenderer& r = AddMesh("Two", mesh, {0, 0, 0}, {});
+  auto red = std::make_shared<Material>("Unlit"), green = std::make_shared<Material>("Unlit");
+  red->color = {1, 0, 0, 1};
+  green->color = {0, 1, 0, 1};
+  r.set_sharedMaterials({red, green});
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  const Graphics& g = Graphics::current();
+  EXPECT_TRUE(Near(g.ReadPixel(Px(-1.5f), Px(0.5f)), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(g.ReadPixel(Px(1.5f), Px(0.5f)), {0, 0.5f, 0, 1}));
+  EXPECT_EQ(g.drawCalls(), 2);
+  EXPECT_EQ(r.materials().size(), 2u);
+  EXPECT_NE(r.materials()[1], green) << "instances, not the shared ones";
+}
+
+}  // namespace

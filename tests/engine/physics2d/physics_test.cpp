@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,39 @@ TEST_F(PhysicsTest, ManyPointAndScaledOutlinesSimulateAndKeepTheirContacts) {
   rt.Step(0.02f);
   EXPECT_TRUE(log.Contains("too small"));
   EXPECT_EQ(Physics2D::OverlapPoint({0, 10}), nullptr);
+}
+
+TEST_F(PhysicsTest, RandomOutlinesAreRefusedOrSimulatedNeverAborted) {
+  // Star-shaped outlines with jittered radii, near-repeated and collinear points, at scales from
+  // tiny to large; the library aborts on a bad polygon, so surviving the steps is the check.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(0, 1);
+  int accepted = 0;
+  for (int i = 0; i < 300; ++i) {
+    const int n = 3 + static_cast<int>(unit(rng) * 40);
+    std::vector<Vector2> pts;
+    for (int k = 0; k < n; ++k) {
+      const float a =
+          6.2831853f * (static_cast<float>(k) + 0.9f * unit(rng)) / static_cast<float>(n);
+      const float r = unit(rng) < 0.1f ? 0.f : 0.2f + unit(rng);
+      pts.push_back({r * std::cos(a), r * std::sin(a)});
+      if (unit(rng) < 0.1f) pts.push_back(pts.back() + Vector2{1e-6f, 0});
+    }
+    SceneObject& o = CreateObject("Random");
+    const float scale = std::pow(10.f, -3 + 5 * unit(rng));
+    o.transform().set_localScale({scale, scale * (0.5f + unit(rng)), 1});
+    o.transform().set_position({static_cast<float>(i % 20) * 3, static_cast<float>(i / 20) * 3, 0});
+    o.AddComponent<Rigidbody2D>();
+    auto& c = o.AddComponent<PolygonCollider2D>();
+    try {
+      c.set_points(pts);
+      ++accepted;
+    } catch (const ContentError&) {
+    }
+  }
+  LogCapture quiet;  // the tiniest pieces are reported and left out
+  Run(0.2f);
+  EXPECT_GT(accepted, 100);
 }
 
 TEST_F(PhysicsTest, MassComesFromTheBodyNotTheColliderArea) {

@@ -239,4 +239,17 @@ TEST_F(PieceViewTest, TheEndActionRunsOnceAfterTheWholeFlight) {
   EXPECT_EQ(tween::RunningCount(), 0);
 }
 
+TEST_F(PieceViewTest, APieceDestroyedInFlightEndsQuietly) {
+  int ends = 0;
+  move.PickPieceInToStockPlayEffect = true;
+  view->PieceMove(PieceMoveType::PickToStock, stockSlot, [&] { ++ends; });
+  Run(0.5f, dt);
+  Ref<SceneObject> liftEffect = view->_pickEffect;
+  Destroy(view->gameObject());
+  Run(2, dt);
+  EXPECT_EQ(ends, 0) << "no landing and no continuation for a piece that is gone";
+  EXPECT_EQ(tween::RunningCount(), 0);
+  EXPECT_TRUE(liftEffect) << "the detached lift effect is no longer the piece's";
+}
+
 }  // namespace

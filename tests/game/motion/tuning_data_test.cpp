@@ -66,16 +66,16 @@ TEST(TuningDataTest, AssetsWithNoEditsCarryTheDefaults) {
 // The fixture lists the motion fields as the asset format declares them, written independently of
 // the code: every name must be known, in the same order, with the same default.
 TEST(TuningDataTest, MotionFieldsMatchTheAssetFormatInNameOrderAndDefault) {
-  const Json spec =
+  const Json format =
       content::ReadJsonFile(TORVANE_SOURCE_DIR "/tests/fixtures/motion/move_data_fields.json");
   const TypeInfo* info = TypeRegistry::Get().Find("MoveData");
   ASSERT_NE(info, nullptr);
   auto fields = info->Fields();
-  ASSERT_EQ(fields.size(), spec["fields"].size());
+  ASSERT_EQ(fields.size(), format["fields"].size());
   MoveData fresh;
   WriteContext wc;
   for (size_t i = 0; i < fields.size(); ++i) {
-    const Json& row = spec["fields"][i];
+    const Json& row = format["fields"][i];
     EXPECT_EQ(fields[i]->name, row[0].get<std::string>()) << "field " << i;
     const Json written = fields[i]->write(&fresh, wc);
     if (row[1] == "float")

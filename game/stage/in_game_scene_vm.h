@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "engine/core/object.h"
-#include "engine/rx/disposable.h"
 #include "game/framework/mvvm/mvvm.h"
 #include "game/stage/in_game_scene_model.h"
 

@@ -13,7 +13,7 @@ class PieceVM : public Orv::MVVM::VM<PieceModel> {
   int PieceId() const { return _pieceId; }
   PieceView& View() const { return *_view; }
   // The view's collider.
-  engine::PolygonCollider2D* Collider() const { return _view->Collider(); }
+  engine::Collider2D& Collider() const { return _view->Collider(); }
   const std::shared_ptr<PieceModel>& Model() const { return _prop; }
 
   // Initialises the view (and its touch target), then binds.

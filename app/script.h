@@ -59,7 +59,9 @@ class Script {
   // Feeds the input of the given frame. Call it in the input phase before InputFeed::BeginFrame;
   // throws ScriptError when a step names nothing that exists.
   void Feed(int frame);
-  // Registers Feed on the runtime's input phase, ahead of the input state's own hook.
+  // Registers Feed on the runtime's input phase, ahead of the input state's own hook (in either
+  // order of installation). A step naming nothing that exists throws ScriptError out of
+  // Runtime::Step; the runner reports it and exits with status 2.
   engine::Runtime::HookId Install(engine::Runtime& rt);
 
   void set_projection(ScriptProjection p) { projection_ = std::move(p); }

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/content/content.h"
 #include "engine/core/resources.h"
@@ -100,6 +102,25 @@ void BM_ColdStartIngameToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ColdStartIngameToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The whole program: process start, content, window (offscreen), first frame, exit.
+void BM_ExecutableStartToFirstFrame(benchmark::State& state) {
+  const std::filesystem::path exe =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" /
+      "torvane";
+  if (!std::filesystem::exists(exe)) {
+    state.SkipWithError("the game executable is not built");
+    return;
+  }
+  const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + exe.string() +
+                          " --content " TORVANE_SOURCE_DIR "/content --frames 1 >/dev/null 2>&1";
+  for (auto _ : state)
+    if (std::system(cmd.c_str()) != 0) {
+      state.SkipWithError("the game did not run");
+      return;
+    }
+}
+BENCHMARK(BM_ExecutableStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

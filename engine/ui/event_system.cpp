@@ -70,9 +70,8 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) const {
   auto canvases = CanvasesInDrawOrder();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     const Camera* cam = (*it)->eventCamera();
-    if ((*it)->renderMode != RenderMode::ScreenSpaceOverlay && !cam &&
-        (*it)->renderMode == RenderMode::WorldSpace)
-      continue;  // a world canvas nobody looks at
+    // A camera canvas without a camera acts as an overlay; a world canvas needs one.
+    if ((*it)->renderMode == RenderMode::WorldSpace && !cam) continue;
     auto graphics = GraphicsOf(**it);
     for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
       if (!(*g)->raycastTarget) continue;

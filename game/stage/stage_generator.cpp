@@ -96,7 +96,9 @@ void WriteGeneratedScene(const std::string& shipped, const std::string& outDir,
   fs::create_directories(outDir + "/Scenes");
   for (const char* sub : {"Templates", "Data", "Resources"}) {
     const fs::path link = fs::path(outDir) / sub;
+    // Made afresh: a link left by a run from another checkout must not point there.
     std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(link, ec))) fs::remove(link, ec);
     if (!fs::exists(link, ec))
       fs::create_directory_symlink(fs::absolute(fs::path(shipped) / sub), link);
   }

@@ -1,9 +1,11 @@
-// Stage costs: headless frames of the shipped stage and of a generated stress stage while a player
-// taps through them, scene reloads, and the piece flights on their own (many at once, and building
-// one).
+// Stage costs: headless frames of the shipped stage and of a generated stress stage (200 plates,
+// 1,000 pieces) while a player taps through them, scene reloads, and the piece flights on their own
+// (many at once, and building one).
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/content/content.h"
@@ -14,7 +16,8 @@
 #include "game/motion/parameter.h"
 #include "game/motion/piece_view.h"
 #include "game/stage/in_game_scene_vm.h"
-#include "tests/game/motion/stress_stage.h"
+#include "game/stage/stage_generator.h"
+#include "tests/game/stage/tap_player.h"
 
 using namespace engine;
 using namespace Torvane;
@@ -86,9 +89,16 @@ BENCHMARK(BM_BuildPieceFlight)->Unit(benchmark::kMicrosecond);
 namespace {
 
 // A headless game runtime on the shipped content, as the executable sets it up.
+// The shipped content with its stage swapped for 200 plates and 1,000 pieces over three layers.
+std::string StressContent() {
+  const std::string dir = (std::filesystem::temp_directory_path() / "torvane_stress").string();
+  WriteGeneratedScene(TORVANE_SOURCE_DIR "/content", dir, "Stress", {3, 200, 1000});
+  return dir;
+}
+
 struct GameRig {
-  GameRig() {
-    Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+  explicit GameRig(const std::string& content = TORVANE_SOURCE_DIR "/content") {
+    Application::set_contentPath(content);
     Screen::SetSize(1080, 1920);
     InstallInputPhase(rt);
     InputFeed::Reset();
@@ -115,21 +125,20 @@ struct GameRig {
 // outside the measurement.
 void PlayFrames(benchmark::State& state, const std::string& scene, bool stress) {
   constexpr int kFramesPerTap = 15;
-  GameRig rig;
-  if (stress) motion_test::StressStage().Register(scene);
+  GameRig rig(stress ? StressContent() : TORVANE_SOURCE_DIR "/content");
   rig.Start(scene);
   long frames = 0;
   for (auto _ : state) {
     // The player's choice is not the game's cost.
     state.PauseTiming();
-    auto at = rig.Playing() ? motion_test::NextTapPoint() : std::nullopt;
+    auto at = rig.Playing() ? torvane_test::NextTapPoint() : std::nullopt;
     if (!at) {
       rig.Start(scene);
-      at = motion_test::NextTapPoint();
+      at = torvane_test::NextTapPoint();
     }
     state.ResumeTiming();
     if (!at) break;
-    motion_test::Tap(rig.rt, *at, kFrame);
+    torvane_test::Tap(rig.rt, *at, kFrame);
     for (int i = 2; i < kFramesPerTap; ++i) rig.rt.Step(kFrame);
     frames += kFramesPerTap;
   }
@@ -145,7 +154,7 @@ static void BM_ShippedStageFramesDuringPlay(benchmark::State& state) {
 BENCHMARK(BM_ShippedStageFramesDuringPlay)->Unit(benchmark::kMillisecond);
 
 static void BM_StressStageFramesDuringPlay(benchmark::State& state) {
-  PlayFrames(state, "StressBench", true);
+  PlayFrames(state, "Stress", true);
 }
 BENCHMARK(BM_StressStageFramesDuringPlay)->Unit(benchmark::kMillisecond);
 
@@ -164,11 +173,10 @@ static void BM_SceneReload(benchmark::State& state) {
 BENCHMARK(BM_SceneReload)->Unit(benchmark::kMillisecond);
 
 static void BM_StressSceneReload(benchmark::State& state) {
-  GameRig rig;
-  motion_test::StressStage().Register("StressReload");
-  rig.Start("StressReload");
+  GameRig rig(StressContent());
+  rig.Start("Stress");
   for (auto _ : state) {
-    SceneManager::LoadScene("StressReload");
+    SceneManager::LoadScene("Stress");
     rig.rt.Step(kFrame);
     rig.rt.Step(kFrame);
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "tests/app/run_command.h"
 
 namespace {
 
@@ -15,14 +16,11 @@ struct RunResult {
   std::string err;
 };
 
+// The game's exit status and its standard error.
 RunResult RunTorvane(const std::string& args) {
-  const std::string cmd = std::string(TORVANE_BIN) + " " + args + " 2>&1 >/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 512> buf{};
-  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int rc = p ? pclose(p) : -1;
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
+  const auto r =
+      torvane_test::RunCommand(std::string(TORVANE_BIN) + " " + args + " 2>&1 >/dev/null");
+  return {r.status, r.out};
 }
 
 const std::string kFixtures =
@@ -74,13 +72,7 @@ std::string WriteTemp(const std::string& name, const std::string& text) {
 }
 
 std::string Stdout(const std::string& args) {
-  const std::string cmd = std::string(TORVANE_BIN) + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf{};
-  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-  if (p) pclose(p);
-  return out;
+  return torvane_test::RunCommand(std::string(TORVANE_BIN) + " " + args + " 2>/dev/null").out;
 }
 
 TEST(RunnerTest, AScriptStepNamingNothingExitsTwo) {

@@ -8,23 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/run_command.h"
+
 using nlohmann::json;
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-};
-
-Result Author(const std::string& args) {
-  const std::string cmd = std::string(TORVANE_AUTHOR_BIN) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 512> buf{};
-  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int rc = p ? pclose(p) : -1;
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
+torvane_test::CommandResult Author(const std::string& args) {
+  return torvane_test::RunCommand(std::string(TORVANE_AUTHOR_BIN) + " " + args + " 2>&1");
 }
 
 json& Stage(json& scene) {
@@ -43,7 +34,7 @@ TEST(AuthorTest, AttachFillsThePlateListAndSetsDepthsKeepingTemplates) {
   const std::string file = testing::TempDir() + "AuthorScene.json";
   std::ofstream(file) << scene.dump();
 
-  const Result r = Author("attach --content " TORVANE_SOURCE_DIR "/content " + file);
+  const auto r = Author("attach --content " TORVANE_SOURCE_DIR "/content " + file);
   ASSERT_EQ(r.status, 0) << r.out;
   std::ifstream back(file);
   json out = json::parse(back);
@@ -67,7 +58,7 @@ TEST(AuthorTest, AttachFillsThePlateListAndSetsDepthsKeepingTemplates) {
 
 TEST(AuthorTest, BadInputIsOneLineAndStatusTwo) {
   for (const char* args : {"attach /nonexistent/Scene.json", "frobnicate x.json", "attach"}) {
-    const Result r = Author(args);
+    const auto r = Author(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << args << ": " << r.out;
   }

@@ -93,7 +93,8 @@ void Runtime::Step(float dt) {
     in_fixed_ = false;
     ++steps;
   }
-  if (steps == kMaxFixedStepsPerFrame) accumulator_ = 0;
+  // Past the cap the remaining time is dropped rather than carried into ever longer frames.
+  if (accumulator_ + 1e-7 >= kFixed) accumulator_ = 0;
 
   RunHooks(Phase::UIEvents);
 

@@ -172,6 +172,15 @@ TEST(TimeTest, ScaledTimeFixedStepsAndFrameCount) {
   Time::set_timeScale(0);
   rt.Step(1.0f);
   EXPECT_EQ(fixed_steps, 3) << "no fixed steps while time stands still";
+  Time::set_timeScale(1);
+  rt.Step(0.33f);  // sixteen steps, the cap, with 0.01 s left over that is kept
+  EXPECT_EQ(fixed_steps, 19);
+  rt.Step(0.01f);
+  EXPECT_EQ(fixed_steps, 20);
+  rt.Step(2.0f);  // a stall: at most 16 steps, the rest dropped
+  EXPECT_EQ(fixed_steps, 36);
+  rt.Step(0.01f);
+  EXPECT_EQ(fixed_steps, 36);
 }
 
 TEST(RefTest, GoesEmptyOnDestroyAndThrowsNamingTheType) {

@@ -13,6 +13,19 @@ namespace engine {
 namespace {
 const std::vector<std::uint32_t> kNoIndices;
 constexpr float kPi = 3.14159265358979f;
+
+// A built-in shape from its arrays; the name is set first so that index warnings name the mesh.
+std::shared_ptr<Mesh> BuildMesh(const char* name, std::vector<Vector3> v, std::vector<Vector3> n,
+                                std::vector<Vector2> uv, std::vector<std::uint32_t> idx) {
+  auto m = std::make_shared<Mesh>();
+  m->name = name;
+  m->set_vertices(std::move(v));
+  m->set_normals(std::move(n));
+  m->set_uv(std::move(uv));
+  m->set_triangles(std::move(idx));
+  m->RecalculateTangents();
+  return m;
+}
 }  // namespace
 
 Mesh::~Mesh() {
@@ -168,19 +181,12 @@ void Mesh::RecalculateTangents() {
 }
 
 std::shared_ptr<Mesh> Mesh::Quad() {
-  auto m = std::make_shared<Mesh>();
-  m->name = "Quad";
-  m->set_vertices({{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}});
-  m->set_normals(std::vector<Vector3>(4, Vector3{0, 0, -1}));
-  m->set_uv({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-  m->set_triangles({0, 1, 2, 0, 2, 3});
-  m->RecalculateTangents();
-  return m;
+  return BuildMesh("Quad", {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}},
+                   std::vector<Vector3>(4, Vector3{0, 0, -1}), {{0, 0}, {0, 1}, {1, 1}, {1, 0}},
+                   {0, 1, 2, 0, 2, 3});
 }
 
 std::shared_ptr<Mesh> Mesh::Cube() {
-  auto m = std::make_shared<Mesh>();
-  m->name = "Cube";
   std::vector<Vector3> v, n;
   std::vector<Vector2> uv;
   std::vector<std::uint32_t> idx;
@@ -198,18 +204,11 @@ std::shared_ptr<Mesh> Mesh::Cube() {
     }
     idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
-  m->set_vertices(std::move(v));
-  m->set_normals(std::move(n));
-  m->set_uv(std::move(uv));
-  m->set_triangles(std::move(idx));
-  m->RecalculateTangents();
-  return m;
+  return BuildMesh("Cube", std::move(v), std::move(n), std::move(uv), std::move(idx));
 }
 
 std::shared_ptr<Mesh> Mesh::Cylinder(int segments) {
   segments = std::max(3, segments);
-  auto m = std::make_shared<Mesh>();
-  m->name = "Cylinder";
   std::vector<Vector3> v, n;
   std::vector<Vector2> uv;
   std::vector<std::uint32_t> idx;
@@ -240,19 +239,12 @@ std::shared_ptr<Mesh> Mesh::Cylinder(int segments) {
     for (int i = 0; i < segments; ++i)
       idx.insert(idx.end(), {centre, centre + 1 + i, centre + 2 + i});
   }
-  m->set_vertices(std::move(v));
-  m->set_normals(std::move(n));
-  m->set_uv(std::move(uv));
-  m->set_triangles(std::move(idx));
-  m->RecalculateTangents();
-  return m;
+  return BuildMesh("Cylinder", std::move(v), std::move(n), std::move(uv), std::move(idx));
 }
 
 std::shared_ptr<Mesh> Mesh::Sphere(int segments, int rings) {
   segments = std::max(3, segments);
   rings = std::max(2, rings);
-  auto m = std::make_shared<Mesh>();
-  m->name = "Sphere";
   std::vector<Vector3> v, n;
   std::vector<Vector2> uv;
   std::vector<std::uint32_t> idx;
@@ -272,12 +264,7 @@ std::shared_ptr<Mesh> Mesh::Sphere(int segments, int rings) {
       const std::uint32_t a = r * row + s, b = a + row;
       idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
     }
-  m->set_vertices(std::move(v));
-  m->set_normals(std::move(n));
-  m->set_uv(std::move(uv));
-  m->set_triangles(std::move(idx));
-  m->RecalculateTangents();
-  return m;
+  return BuildMesh("Sphere", std::move(v), std::move(n), std::move(uv), std::move(idx));
 }
 
 namespace {
@@ -342,8 +329,6 @@ std::shared_ptr<Mesh> Mesh::ExtrudePolygon(const std::vector<Vector2>& outline, 
   if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());  // counter-clockwise from the front
   const std::vector<std::uint32_t> tri = Triangulate(p);
   const float zf = -depth / 2, zb = depth / 2;
-  auto m = std::make_shared<Mesh>();
-  m->name = "Extruded";
   std::vector<Vector3> v, n;
   std::vector<Vector2> uv;
   std::vector<std::uint32_t> idx;
@@ -378,12 +363,7 @@ std::shared_ptr<Mesh> Mesh::ExtrudePolygon(const std::vector<Vector2>& outline, 
     along += len;
     idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
-  m->set_vertices(std::move(v));
-  m->set_normals(std::move(n));
-  m->set_uv(std::move(uv));
-  m->set_triangles(std::move(idx));
-  m->RecalculateTangents();
-  return m;
+  return BuildMesh("Extruded", std::move(v), std::move(n), std::move(uv), std::move(idx));
 }
 
 std::shared_ptr<Mesh> Mesh::Primitive(const std::string& name) {

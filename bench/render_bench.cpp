@@ -52,7 +52,10 @@ void BM_FrameWith500MeshesAndAFullCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith500MeshesAndAFullCanvas)->Unit(benchmark::kMillisecond);
 
-void BM_ColdStartToFirstFrame(benchmark::State& state) {
+// Each iteration opens the display, lets `build` make the scene, then steps and draws one frame.
+// `build` returns false, having said why, when there is no scene to draw.
+template <typename BuildScene>
+void ColdStartsToFirstFrame(benchmark::State& state, BuildScene build) {
   Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
   Screen::SetSize(1080, 1920);
   for (auto _ : state) {
@@ -63,34 +66,7 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     }
     {
       Runtime rt;
-      stress::Build(500);
-      rt.Step(1.0f / 60);
-      Graphics::current().RenderFrame();
-      benchmark::DoNotOptimize(Graphics::current().ReadPixel(0, 0));
-    }
-    Display::Close();
-  }
-}
-BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The shipped stage: content read from disk, scene built, one frame stepped and drawn.
-void BM_ColdStartIngameToFirstFrame(benchmark::State& state) {
-  Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
-  Screen::SetSize(1080, 1920);
-  for (auto _ : state) {
-    Resources::ClearCache();
-    if (!OpenOffscreen()) {
-      state.SkipWithError("no OpenGL context");
-      return;
-    }
-    {
-      Runtime rt;
-      InstallInputPhase(rt);
-      content::InstallSceneResolver();
-      try {
-        SceneManager::LoadSceneNow("Ingame");
-      } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
+      if (!build(rt)) {
         Display::Close();
         return;
       }
@@ -100,6 +76,29 @@ void BM_ColdStartIngameToFirstFrame(benchmark::State& state) {
     }
     Display::Close();
   }
+}
+
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+  ColdStartsToFirstFrame(state, [](Runtime&) {
+    stress::Build(500);
+    return true;
+  });
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The shipped stage: content read from disk, scene built, one frame stepped and drawn.
+void BM_ColdStartIngameToFirstFrame(benchmark::State& state) {
+  ColdStartsToFirstFrame(state, [&state](Runtime& rt) {
+    InstallInputPhase(rt);
+    content::InstallSceneResolver();
+    try {
+      SceneManager::LoadSceneNow("Ingame");
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return false;
+    }
+    return true;
+  });
 }
 BENCHMARK(BM_ColdStartIngameToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 

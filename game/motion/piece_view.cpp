@@ -11,14 +11,18 @@ namespace Torvane {
 
 namespace {
 
-// The tuned values of one journey, picked by move type.
-struct Journey {
+// The tuned values of the lift that starts a journey.
+struct Lift {
   float liftY, liftZ, liftDuration;
   engine::Ease liftEase;
   float liftSpin, liftSpinDuration;
   engine::Ease liftSpinEase;
   float liftGrowth, liftGrowthDuration;
   engine::Ease liftGrowthEase;
+};
+
+// The tuned values of one journey, picked by move type.
+struct Journey : Lift {
   float flyWait, flyDuration;
   engine::Ease flyEase;
   float restSize;
@@ -34,19 +38,18 @@ struct Journey {
   float restDistance;
 };
 
+// Both journeys from the pick area start with the same lift.
+Lift PickLift(const MoveData& m) {
+  return {m.PickPieceUpPosY,       m.PickPieceUpPosZ,   m.PickPieceUpDuration,
+          m.PickPieceUpEase,       m.PickPieceUpRotate, m.PickPieceUpRotateDuration,
+          m.PickPieceUpRotateEase, m.PickPieceSizePlus, m.PickPieceSizeDuration,
+          m.PickPieceSizeEase};
+}
+
 Journey JourneyOf(PieceMoveType type, const MoveData& m, const OrderStockData& os) {
   switch (type) {
     case PieceMoveType::PickToStock:
-      return {m.PickPieceUpPosY,
-              m.PickPieceUpPosZ,
-              m.PickPieceUpDuration,
-              m.PickPieceUpEase,
-              m.PickPieceUpRotate,
-              m.PickPieceUpRotateDuration,
-              m.PickPieceUpRotateEase,
-              m.PickPieceSizePlus,
-              m.PickPieceSizeDuration,
-              m.PickPieceSizeEase,
+      return {PickLift(m),
               m.PickPieceMoveWaitDuration,
               m.PickPieceMoveToStockDuration,
               m.PickPieceMoveToStockEase,
@@ -67,16 +70,7 @@ Journey JourneyOf(PieceMoveType type, const MoveData& m, const OrderStockData& o
               m.PickPieceInToStockSizeEase,
               os.StockPieceDistance};
     case PieceMoveType::PickToOrder:
-      return {m.PickPieceUpPosY,
-              m.PickPieceUpPosZ,
-              m.PickPieceUpDuration,
-              m.PickPieceUpEase,
-              m.PickPieceUpRotate,
-              m.PickPieceUpRotateDuration,
-              m.PickPieceUpRotateEase,
-              m.PickPieceSizePlus,
-              m.PickPieceSizeDuration,
-              m.PickPieceSizeEase,
+      return {PickLift(m),
               m.PickPieceMoveToOrderWaitDuration,
               m.PickPieceMoveToOrderDuration,
               m.PickPieceMoveToOrderEase,
@@ -99,16 +93,9 @@ Journey JourneyOf(PieceMoveType type, const MoveData& m, const OrderStockData& o
     case PieceMoveType::StockToOrder:
       break;
   }
-  return {m.StockPieceUpPosY,
-          m.StockPieceUpPosZ,
-          m.StockPieceUpDuration,
-          m.StockPieceUpEase,
-          m.StockPieceUpRotate,
-          m.StockPieceUpRotateDuration,
-          m.StockPieceUpRotateEase,
-          m.StockPieceSizePlus,
-          m.StockPieceSizeDuration,
-          m.StockPieceSizeEase,
+  return {{m.StockPieceUpPosY, m.StockPieceUpPosZ, m.StockPieceUpDuration, m.StockPieceUpEase,
+           m.StockPieceUpRotate, m.StockPieceUpRotateDuration, m.StockPieceUpRotateEase,
+           m.StockPieceSizePlus, m.StockPieceSizeDuration, m.StockPieceSizeEase},
           m.StockPieceMoveWaitDuration,
           m.StockPieceMoveToOrderDuration,
           m.StockPieceMoveToOrderEase,

@@ -10,7 +10,7 @@ deps:
 
 run: deps
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target torvane
 	./build/release/app/torvane $(ARGS)
 
 test: deps

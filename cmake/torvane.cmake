@@ -3,6 +3,11 @@
 set(TORVANE_WARNINGS -Wall -Wextra -Wpedantic)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND TORVANE_WARNINGS -Werror)
+  # g++ 12 reports a false overlap in libstdc++'s string concatenation when optimising
+  # ("x" + std::to_string(n)); it is a compiler fault, not ours.
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND TORVANE_WARNINGS -Wno-restrict)
+  endif()
 endif()
 
 # Executables load our module archives whole, so that self-registering types (components and

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/runtime.h"
 #include "game/framework/orv_audio_manager.h"
 #include "game/stage/in_game_scene_vm.h"
@@ -141,21 +142,9 @@ void WriteStateDump(const json& dump, const std::string& fileOrDash) {
     std::fflush(stdout);
     return;
   }
-  namespace fs = std::filesystem;
-  const fs::path target(fileOrDash);
-  fs::path tmp = target;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) throw std::runtime_error(fileOrDash + ": cannot write the state dump");
-  }
-  std::error_code ec;
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    throw std::runtime_error(fileOrDash + ": cannot write the state dump");
-  }
+  std::string why;
+  if (!engine::WriteFileAtomically(fileOrDash, text, &why))
+    throw std::runtime_error(fileOrDash + ": cannot write the state dump (" + why + ")");
 }
 
 }  // namespace torvane::app

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/content/content.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "game/motion/piece_view.h"
@@ -133,21 +134,9 @@ int Attach(const std::string& file) {
                                  "\" comes from a template; add it to the scene file");
   }
 
-  // Atomic: a temporary file beside the scene, then a rename over it.
-  const fs::path target(file);
-  fs::path tmp = target;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << doc.dump(1) << "\n";
-    if (!out.flush()) throw engine::ContentError(file + ": cannot write the scene");
-  }
-  std::error_code ec;
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    throw engine::ContentError(file + ": cannot write the scene: " + ec.message());
-  }
+  std::string why;
+  if (!engine::WriteFileAtomically(file, doc.dump(1) + "\n", &why))
+    throw engine::ContentError(file + ": cannot write the scene: " + why);
   std::printf("%s: %zu stage(s) attached\n", file.c_str(), stages.size());
   return 0;
 }

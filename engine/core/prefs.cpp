@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -53,33 +54,14 @@ nlohmann::json& Data() {
 
 void Flush() {
   Store& s = S();
-  WriteFileAtomically(s.path, Data().dump(2) + "\n");
+  const std::string text = Data().dump(2) + "\n";
+  std::error_code ec;
+  if (const fs::path dir = fs::path(s.path).parent_path(); !dir.empty())
+    fs::create_directories(dir, ec);
+  WriteFileAtomically(s.path, text);
 }
 
 }  // namespace
-
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
-  std::error_code ec;
-  const fs::path p(path);
-  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-  const fs::path tmp = p.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      Log::Error("could not write " + tmp.string());
-      return false;
-    }
-  }
-  fs::rename(tmp, p, ec);
-  if (ec) {
-    Log::Error("could not replace " + path + ": " + ec.message());
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
-}
 
 int Prefs::GetInt(const std::string& key, int fallback) {
   auto& d = Data();

@@ -27,7 +27,4 @@ class Prefs {
   static void Reload();
 };
 
-// Writes text to path through a temporary file and a rename. Returns false (and logs) on failure.
-bool WriteFileAtomically(const std::string& path, const std::string& text);
-
 }  // namespace engine

@@ -10,8 +10,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"

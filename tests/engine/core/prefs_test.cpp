@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 
@@ -62,6 +63,30 @@ TEST_F(PrefsTest, ACorruptFileIsReportedOnceAndReadAsEmpty) {
 TEST_F(PrefsTest, AWrongTypeReadsAsTheFallback) {
   Prefs::SetString("Ingame", "three");
   EXPECT_EQ(Prefs::GetInt("Ingame", 1), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AtomicFileTest, ReplacesRegularFilesWholeAndWritesDevicesInPlace) {
+  const std::string file = ::testing::TempDir() + "/atomic_" + std::to_string(::getpid()) + ".txt";
+  ASSERT_TRUE(WriteFileAtomically(file, "first"));
+  ASSERT_TRUE(WriteFileAtomically(file, "second"));
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "second");
+  EXPECT_FALSE(fs::exists(file + ".tmp"));
+  fs::remove(file);
+
+  // A device is written, never renamed over: /dev/null must stay a character device.
+  ASSERT_TRUE(WriteFileAtomically("/dev/null", "discarded"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_FALSE(fs::exists("/dev/null.tmp"));
+
+  std::string why;
+  EXPECT_FALSE(WriteFileAtomically("/proc/no/such/dir/file", "x", &why));
+  EXPECT_FALSE(why.empty());
 }
 
 }  // namespace

@@ -31,18 +31,9 @@ void SequenceCore::InsertCallback(double at, std::function<void()> fn) {
 }
 
 void SequenceCore::GoTo(double local) {
-  if (Done()) return;
-  if (TargetGone()) {
-    KillQuietly();
-    return;
-  }
-  const double t = local - delay;
-  if (!started) {
-    if (t < -Slack()) return;
-    started = true;
-    if (on_start) on_start();
-    if (Done()) return;
-  }
+  const std::optional<double> since = Started(local);
+  if (!since) return;
+  const double t = *since;
   // By index, holding each entry: a callback may add entries.
   for (size_t i = 0; i < entries_.size(); ++i) {
     const double at = entries_[i].at;

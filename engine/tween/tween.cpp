@@ -89,20 +89,27 @@ bool TweenCore::TargetGone() const {
   return (target && !target->object) || (link && !link->object);
 }
 
-void TweenCore::GoTo(double local) {
-  if (Done()) return;
+std::optional<double> TweenCore::Started(double local) {
+  if (Done()) return std::nullopt;
   if (TargetGone()) {
     KillQuietly();
-    return;
+    return std::nullopt;
   }
   const double t = local - delay;
   if (!started) {
-    if (t < -Slack()) return;
+    if (t < -Slack()) return std::nullopt;
     started = true;
     Begin();
     if (on_start) on_start();
-    if (Done()) return;
+    if (Done()) return std::nullopt;
   }
+  return t;
+}
+
+void TweenCore::GoTo(double local) {
+  const std::optional<double> since = Started(local);
+  if (!since) return;
+  const double t = *since;
   if (t >= duration - Slack()) {
     Complete();
     return;

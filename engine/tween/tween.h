@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -65,6 +66,9 @@ class TweenCore {
   SequenceCore* parent = nullptr;
 
  protected:
+  // The time since the delay ended, once the tween has started (Begin and on_start run the first
+  // time); nothing while it waits, once it is over, or when its target went away.
+  std::optional<double> Started(double local);
   void Complete();
 };
 

@@ -7,6 +7,25 @@
 
 namespace Torvane {
 
+namespace {
+
+// Halves the range between two settings until its ends are 0.01 apart: `apply` puts each middle
+// value on the camera, and `fits` says whether every position is then in view, in which case the
+// fitting end moves to it, else the other end does. The camera keeps the last value tried.
+template <typename Apply, typename Fits>
+void Bisect(float fitting, float failing, Apply apply, Fits fits) {
+  do {
+    const float c = (fitting + failing) * 0.5f;
+    apply(c);
+    if (fits())
+      fitting = c;
+    else
+      failing = c;
+  } while (std::abs(fitting - failing) > 0.01f);
+}
+
+}  // namespace
+
 CameraPositionAdjuster::CameraPositionAdjuster(engine::Rect viewport,
                                                std::vector<engine::Vector3> includePositions)
     : _viewport(viewport), _includePositions(std::move(includePositions)) {}
@@ -26,43 +45,24 @@ bool CameraPositionAdjuster::AllVisible(const engine::Camera& camera) const {
 }
 
 float CameraPositionAdjuster::AdjustByOrthographicSize(engine::Camera& camera) {
-  float hi = 100, lo = 0.01f;
-  do {
-    const float c = (hi + lo) * 0.5f;
-    camera.set_orthographicSize(c);
-    if (AllVisible(camera))
-      hi = c;
-    else
-      lo = c;
-  } while (std::abs(hi - lo) > 0.01f);
+  Bisect(
+      100, 0.01f, [&](float c) { camera.set_orthographicSize(c); },
+      [&] { return AllVisible(camera); });
   return camera.orthographicSize();
 }
 
 void CameraPositionAdjuster::AdjustByFieldOfView(engine::Camera& camera) {
-  float hi = 179, lo = 1;
-  do {
-    const float c = (hi + lo) * 0.5f;
-    camera.set_fieldOfView(c);
-    if (AllVisible(camera))
-      hi = c;
-    else
-      lo = c;
-  } while (std::abs(hi - lo) > 0.01f);
+  Bisect(
+      179, 1, [&](float c) { camera.set_fieldOfView(c); }, [&] { return AllVisible(camera); });
 }
 
 void CameraPositionAdjuster::AdjustByDistance(engine::Camera& camera) {
   engine::Transform& t = camera.transform();
   const engine::Vector3 p0 = t.position();
   const engine::Vector3 f = t.forward();
-  float back = -1000, front = 1000;
-  do {
-    const float c = (back + front) * 0.5f;
-    t.set_position(p0 + f * c);
-    if (AllVisible(camera))
-      back = c;
-    else
-      front = c;
-  } while (std::abs(back - front) > 0.01f);
+  Bisect(
+      -1000, 1000, [&](float c) { t.set_position(p0 + f * c); },
+      [&] { return AllVisible(camera); });
 }
 
 void CameraPositionAdjuster::AdjustCameraPosition(CameraPositionAdjustMode mode,

@@ -166,19 +166,25 @@ void Runtime::ReportHookError(Behaviour& b, const char* hook, const char* what) 
 }
 
 void Runtime::RefreshActivation(SceneObject& o) {
-  auto should_run = [](SceneObject& obj, Behaviour& b) {
-    return obj.scene_ && obj.scene_->live_ && obj.activeInHierarchy() && b.enabled_ &&
-           !b.IsDestroyed() && !obj.IsDestroyed();
-  };
-  const bool active = o.scene_ && o.scene_->live_ && o.activeInHierarchy();
+  // Nothing comes to life inside a tree whose destruction is pending, not even what its own last
+  // hooks activate, add or create there.
+  bool doomed = false;
+  for (const SceneObject* a = &o; a && !doomed; a = a->parent_) doomed = a->IsDestroyPending();
+  Refresh(o, doomed);
+}
+
+void Runtime::Refresh(SceneObject& o, bool doomed) {
+  doomed = doomed || o.IsDestroyPending();
+  const bool active = !doomed && o.scene_ && o.scene_->live_ && o.activeInHierarchy();
   for (size_t i = 0; i < o.components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
     if (!b || b->IsDestroyed()) continue;
-    if (active && !b->created_) {
+    if (active && !b->created_ && !b->IsDestroyPending()) {
       b->created_ = true;
       Call(*b, "OnCreate", [b] { b->OnCreate(); });
     }
-    const bool should = should_run(o, *b);
+    const bool should =
+        active && b->enabled_ && !b->IsDestroyPending() && !b->IsDestroyed() && !o.IsDestroyed();
     if (should && !b->hooked_) {
       Hook(*b);
       Call(*b, "OnEnable", [b] { b->OnEnable(); });
@@ -187,7 +193,7 @@ void Runtime::RefreshActivation(SceneObject& o) {
       Call(*b, "OnDisable", [b] { b->OnDisable(); });
     }
   }
-  for (size_t i = 0; i < o.children_.size(); ++i) RefreshActivation(*o.children_[i]);
+  for (size_t i = 0; i < o.children_.size(); ++i) Refresh(*o.children_[i], doomed);
 }
 
 void Runtime::MarkPending(SceneObject& o) {

@@ -100,6 +100,7 @@ class Runtime {
   void ReportHookError(Behaviour& b, const char* hook, const char* what);
   void RunHooks(Phase phase);
   void RunStarts();
+  void Refresh(SceneObject& o, bool doomed);
   void Hook(Behaviour& b);
   void Unhook(Behaviour& b);
   void CompactLive();

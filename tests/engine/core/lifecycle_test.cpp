@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,15 @@ class Recorder : public Behaviour {
     if (on_update) on_update(*this);
   }
   void OnLateUpdate() override { Log("late"); }
-  void OnDisable() override { Log("disable"); }
-  void OnDestroy() override { Log("destroy"); }
+  void OnDisable() override {
+    Log("disable");
+    if (on_disable) on_disable(*this);
+  }
+  void OnDestroy() override {
+    Log("destroy");
+    if (on_destroy) on_destroy(*this);
+  }
+  std::function<void(Recorder&)> on_disable, on_destroy;
 };
 
 class LifecycleTest : public ::testing::Test {
@@ -150,6 +159,83 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
   ASSERT_TRUE(obj);
   EXPECT_EQ(obj->GetComponent<Recorder>(), nullptr);
   EXPECT_EQ(calls, (std::vector<std::string>{"a.disable", "a.destroy"}));
+}
+
+// A behaviour of a dying tree that brings something to life in its last hooks: nothing in the tree
+// may be created, enabled or kept in the update list, and no hook follows a destroy.
+TEST_F(LifecycleTest, NothingComesToLifeInATreeBeingDestroyed) {
+  struct Case {
+    const char* what;
+    bool destroy_component;  // only the behaviour, not its object
+    std::function<void(Recorder&dying, Recorder&dormant)> revive_on_disable, revive_on_destroy;
+  };
+  auto activate = [](Recorder&, Recorder& d) { d.gameObject().SetActive(true); };
+  auto named = [](const char* id) {
+    auto r = std::make_unique<Recorder>();
+    r->id = id;
+    return r;
+  };
+  auto add = [&](Recorder& r, Recorder&) { r.gameObject().AddComponent(named("added")); };
+  auto child = [&](Recorder& r, Recorder&) {
+    CreateObject("spawned", &r.transform()).AddComponent(named("spawned"));
+  };
+  auto reenable = [](Recorder& r, Recorder&) {
+    r.gameObject().GetComponents<Recorder>()[0]->set_enabled(true);
+  };
+  auto self = [](Recorder& r, Recorder&) {
+    r.set_enabled(false);
+    r.set_enabled(true);
+  };
+  const std::vector<Case> cases = {
+      {"activates an inactive child on disable", false, activate, nullptr},
+      {"activates an inactive child on destroy", false, nullptr, activate},
+      {"adds a component on disable", false, add, nullptr},
+      {"adds a component on destroy", false, nullptr, add},
+      {"creates a child on disable", false, child, nullptr},
+      {"creates a child on destroy", false, nullptr, child},
+      {"re-enables a disabled sibling on disable", false, reenable, nullptr},
+      {"re-enables a disabled sibling on destroy", false, nullptr, reenable},
+      {"a destroyed behaviour re-enables itself on disable", true, self, nullptr},
+      {"a destroyed behaviour re-enables itself on destroy", true, nullptr, self},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime rt;
+    Make("bystander");
+    SceneObject& root = CreateObject("root");
+    Recorder& sibling = root.AddComponent<Recorder>();
+    sibling.id = "sibling";
+    sibling.set_enabled(false);
+    Recorder& dying = root.AddComponent<Recorder>();
+    dying.id = "dying";
+    SceneObject& kid = CreateObject("kid", &root.transform());
+    kid.SetActive(false);
+    Recorder& dormant = kid.AddComponent<Recorder>();
+    dormant.id = "dormant";
+    dying.on_disable = [&](Recorder& r) {
+      if (c.revive_on_disable) c.revive_on_disable(r, dormant);
+    };
+    dying.on_destroy = [&](Recorder& r) {
+      if (c.revive_on_destroy) c.revive_on_destroy(r, dormant);
+    };
+    rt.Step(0.1f);
+    calls.clear();
+    if (c.destroy_component)
+      Destroy(&dying);
+    else
+      Destroy(root);
+    rt.Step(0.1f);
+    rt.Step(0.1f);
+    for (const char* id : {"sibling", "dormant", "added", "spawned"})
+      for (const char* hook : {"create", "enable", "start", "update"})
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string(id) + "." + hook), 0)
+            << id << "." << hook;
+    auto destroyed = std::find(calls.begin(), calls.end(), "dying.destroy");
+    ASSERT_NE(destroyed, calls.end());
+    EXPECT_EQ(std::find(destroyed + 1, calls.end(), "dying.enable"), calls.end());
+    EXPECT_EQ(std::find(destroyed + 1, calls.end(), "dying.disable"), calls.end());
+    EXPECT_EQ(rt.LiveBehaviours().size(), 1u) << "only the bystander is left to update";
+  }
 }
 
 TEST(TimeTest, ScaledTimeFixedStepsAndFrameCount) {

@@ -271,9 +271,15 @@ void Runtime::DestroyNow(SceneObject& root) {
   node.reset();
 }
 
-void Runtime::MoveToSurviving(SceneObject& root) {
-  if (root.scene_ == surviving_.get() || !root.scene_) return;
-  auto node = root.scene_->DetachRoot(&root);
+void Runtime::MoveToSurviving(SceneObject& o) {
+  if (o.scene_ == surviving_.get() || !o.scene_ || o.IsDestroyPending()) return;
+  // Only a root can survive: taking its root along would carry the rest of the tree (a whole canvas
+  // for one control), and taking it out of its parent would leave it without what it works in.
+  if (o.parent_) {
+    Log::Warning("\"" + o.path() + "\" cannot survive scene loads: only a root object can", &o);
+    return;
+  }
+  auto node = o.scene_->DetachRoot(&o);
   if (!node) return;
   node->SetSceneRecursive(surviving_.get());
   surviving_->roots_.push_back(std::move(node));
@@ -309,7 +315,12 @@ Scene& Runtime::ReplaceScenes(const std::string& name) {
   Scene& ref = *fresh;
   scenes_.push_back(std::move(fresh));
   ref.live_ = true;
-  for (size_t i = 0; i < ref.roots_.size(); ++i) RefreshActivation(*ref.roots_[i]);
+  // A snapshot: a creation hook may move its own root into the surviving scene (or add roots).
+  std::vector<Ref<SceneObject>> roots;
+  roots.reserve(ref.roots_.size());
+  for (const auto& r : ref.roots_) roots.emplace_back(r.get());
+  for (const auto& r : roots)
+    if (SceneObject* o = r.TryGet()) RefreshActivation(*o);
   return ref;
 }
 

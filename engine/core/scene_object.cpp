@@ -90,11 +90,8 @@ void Destroy(Object* object) {
 }
 
 void DontDestroyOnLoad(SceneObject& object) {
-  Transform* root = object.transform().root();
-  SceneObject& r = root->gameObject();
-  Scene* from = r.scene();
-  if (!from || !Runtime::HasCurrent()) return;
-  Runtime::Current().MoveToSurviving(r);
+  if (!object.scene() || !Runtime::HasCurrent()) return;
+  Runtime::Current().MoveToSurviving(object);
 }
 
 namespace {

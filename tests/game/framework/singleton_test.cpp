@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/field_codec.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "game/framework/orv_singleton_behaviour.h"
 
@@ -87,6 +88,76 @@ TEST(SingletonTest, ReloadKeepsTheSurvivorRemovesTheNewCopyAndReplacesTheLocalOn
   Local* second_local = Local::I();
   ASSERT_NE(second_local, nullptr);
   EXPECT_NE(second_local, first_local) << "the local singleton is the new scene's copy";
+}
+
+class Counter : public Behaviour {
+ public:
+  int creates = 0, starts = 0, updates = 0;
+  void OnCreate() override { ++creates; }
+  void OnStart() override { ++starts; }
+  void OnUpdate() override { ++updates; }
+};
+
+// Root objects after a singleton that moves its own root into the surviving scene as it is
+// created: none may be skipped.
+TEST(SingletonTest, ObjectsAfterASurvivingSingletonStillStart) {
+  for (int keepers : {1, 2}) {
+    SCOPED_TRACE(keepers);
+    Runtime rt;
+    SceneManager::RegisterScene("Side", [keepers](Scene& s) {
+      for (int i = 0; i < keepers; ++i) {
+        auto k = std::make_unique<SceneObject>("Keeper" + std::to_string(i));
+        k->AddComponent<Keeper>();
+        s.AddRoot(std::move(k));
+      }
+      auto c = std::make_unique<SceneObject>("Next");
+      c->AddComponent<Counter>();
+      s.AddRoot(std::move(c));
+    });
+    SceneManager::LoadSceneNow("Side");
+    rt.Step(0.1f);
+    rt.Step(0.1f);
+    auto counters = FindObjectsByType<Counter>();
+    ASSERT_EQ(counters.size(), 1u);
+    EXPECT_EQ(counters[0]->creates, 1);
+    EXPECT_EQ(counters[0]->starts, 1);
+    EXPECT_EQ(counters[0]->updates, 2);
+    EXPECT_EQ(FindObjectsByType<Keeper>().size(), 1u) << "copies side by side: one remains";
+    EXPECT_EQ(Keeper::I()->gameObject().name(), "Keeper0");
+  }
+}
+
+// Only a root object can survive scene loads. A surviving singleton below other objects (a control
+// in a canvas) must not take its whole tree along: it stays where it is, said once, and goes with
+// its scene.
+TEST(SingletonTest, ANestedSingletonDoesNotTakeItsTreeAlong) {
+  Runtime rt;
+  SceneManager::RegisterScene("Nested", [](Scene& s) {
+    auto canvas = std::make_unique<SceneObject>("Canvas");
+    auto panel = std::make_unique<SceneObject>("Panel");
+    panel->AddComponent<Counter>();
+    canvas->AddChild(std::move(panel));
+    auto keeper = std::make_unique<SceneObject>("Keeper");
+    keeper->AddComponent<Keeper>();
+    canvas->AddChild(std::move(keeper));
+    s.AddRoot(std::move(canvas));
+  });
+  LogCapture log;
+  SceneManager::LoadSceneNow("Nested");
+  Keeper* first = Keeper::I();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->gameObject().scene()->name(), "Nested");
+  EXPECT_TRUE(log.Contains("\"Canvas/Keeper\" cannot survive scene loads"));
+  SceneManager::LoadScene("Nested");
+  rt.Step(0.1f);
+  rt.Step(0.1f);
+  int canvases = 0;
+  for (Scene* s : SceneManager::loadedScenes())
+    for (const auto& r : s->roots()) canvases += r->name() == "Canvas";
+  EXPECT_EQ(canvases, 1) << "a reload holds one canvas";
+  EXPECT_EQ(FindObjectsByType<Counter>().size(), 1u);
+  ASSERT_EQ(FindObjectsByType<Keeper>().size(), 1u);
+  EXPECT_EQ(Keeper::I()->gameObject().scene()->name(), "Nested") << "the new scene's copy";
 }
 
 TEST(SceneManagerTest, AsyncLoadHappensOneFrameLater) {

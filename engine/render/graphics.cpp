@@ -427,7 +427,9 @@ void Graphics::DrawMesh(const Mesh& mesh, int submesh, const Matrix4& model, con
   glDepthFunc(GL_LEQUAL);
   if (transparent) {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Colour blends by the mesh's alpha; the target's alpha only ever grows, so an opaque
+    // background stays opaque under translucent meshes (screenshots and captures).
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
   } else {
     glDisable(GL_BLEND);

@@ -127,6 +127,18 @@ TEST_F(GlFixture, MaterialInstancesDissolveAndPointLights) {
   EXPECT_TRUE(Near(g.ReadPixel(Px(2.5f), Px(0)), {c, c, c, 1}));
 }
 
+TEST_F(GlFixture, TranslucentMeshesLeaveTheFrameOpaque) {
+  MakeCamera();
+  AddMesh("Glass", Mesh::Quad(), {0, 0, 0}, {1, 0, 0, 0.45f}, 4);
+  AddMesh("Haze", Mesh::Quad(), {1, 0, -1}, {0, 1, 0, 0.3f}, 4);
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  const Graphics& g = Graphics::current();
+  for (float x : {-4.f, 0.f, 1.f, 2.5f})
+    EXPECT_NEAR(g.ReadPixel(Px(x), Px(0)).a, 1.0f, 0.002f) << "at x = " << x;
+  const Color glass = g.ReadPixel(Px(-1.5f), Px(0));
+  EXPECT_NEAR(glass.r, kAmbient * 0.45f, 0.02f) << "the colour still blends";
+}
+
 TEST_F(GlFixture, ScreenshotsAreWrittenTopRowFirst) {
   MakeCamera({0, 0, 0, 1});
   AddMesh("Top", Mesh::Quad(), {0, 4, 0}, {1, 0, 0, 1}, 2)._shader = "Unlit";

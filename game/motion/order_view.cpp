@@ -40,20 +40,23 @@ void OrderView::NextMove(bool isLeft, bool isStockDuration, bool isPlayAnimation
     ease = isStockDuration ? m.StockToOrderClearMoveEase : m.PickToOrderClearMoveEase;
   }
 
-  if (isPlayAnimation) {
-    const float delay = isStockDuration ? m.StockToOrderClearAnimationWaitDuration
-                                        : m.PickToOrderClearAnimationWaitDuration;
-    engine::rx::Timer(data.Scaled(delay))
-        .Subscribe([this, isStockDuration](const engine::rx::Unit&) {
-          PlayClearAnimation(isStockDuration);
-        })
-        .AddTo(this);
-  }
+  if (isPlayAnimation) PlayClear(isStockDuration);
 
   engine::tween::NewSequence().Insert(
       data.Scaled(wait),
       engine::tween::LocalMove(self, p0 + engine::Vector3{distance, 0, 0}, data.Scaled(duration))
           .SetEase(ease));
+}
+
+void OrderView::PlayClear(bool isStockDuration) {
+  const ParameterData& data = Parameter::I()->Data();
+  const MoveData& m = data.MoveData();
+  const float delay = isStockDuration ? m.StockToOrderClearAnimationWaitDuration
+                                      : m.PickToOrderClearAnimationWaitDuration;
+  engine::rx::Timer(data.Scaled(delay))
+      .Subscribe(
+          [this, isStockDuration](const engine::rx::Unit&) { PlayClearAnimation(isStockDuration); })
+      .AddTo(this);
 }
 
 void OrderView::PlayClearAnimation(bool isStockDuration) {

@@ -23,6 +23,8 @@ class OrderView : public engine::Behaviour {
   // Slides the box one step: towards +X by the left distance when it is still waiting (isLeft),
   // by the right distance when it is finished; timings of the stock or the board journey.
   void NextMove(bool isLeft, bool isStockDuration, bool isPlayAnimation);
+  // Plays the box's clear animation after the journey's wait, where it stands.
+  void PlayClear(bool isStockDuration);
 
   engine::Ref<engine::Animator> _animator;
   std::vector<engine::Ref<engine::Transform>> _poins;

@@ -40,6 +40,12 @@ void OrderVM::NextMove(bool isStockDuration) {
     _views[i]->NextMove(i > k, isStockDuration, animate && i == k);
 }
 
+void OrderVM::ClearLast(bool isStockDuration) {
+  const MoveData& m = Parameter::I()->Data().MoveData();
+  const bool animate = isStockDuration ? m.StockToOrderClearAnimation : m.PickToOrderClearAnimation;
+  if (animate && !_views.empty()) _views.back()->PlayClear(isStockDuration);
+}
+
 }  // namespace Torvane
 
 using namespace Torvane;

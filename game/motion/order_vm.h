@@ -21,6 +21,8 @@ class OrderVM : public Orv::MVVM::VM<OrderModel> {
   engine::Transform* GetIntoPoint(int index);
   // Slides the row after the model has moved on to the next order.
   void NextMove(bool isStockDuration);
+  // The last order has no row to slide; its box still plays its clear animation.
+  void ClearLast(bool isStockDuration);
 
   const std::vector<engine::Ref<OrderView>>& Views() const { return _views; }
 

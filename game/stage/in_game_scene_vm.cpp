@@ -105,6 +105,7 @@ void InGameSceneVM::StockToOrderMovePiece(const std::shared_ptr<PieceModel>& mod
 void InGameSceneVM::OnOrderLanded(bool isClear, bool isAllClear, bool fromStock) {
   if (!isClear) return;
   if (isAllClear) {
+    _order->ClearLast(fromStock);
     MessageBroker::Default().Publish(GlobalEventName::Clear);
     return;
   }

@@ -10,6 +10,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/framework/orv_audio_manager.h"
+#include "game/motion/order_vm.h"
 #include "tests/game/stage/ingame_fixture.h"
 
 using namespace Torvane;
@@ -98,6 +100,15 @@ TEST_F(IngameTest, AWinningSequenceClearsTheStageAndTheClearPanelFollowsAfterIts
   EXPECT_NEAR(frames * kDt, Tuning().ClearDuration * Tuning().DurationRate, 2 * kDt);
   EXPECT_FALSE(UI()._gameOverPanel->activeSelf());
   for (auto* p : Pieces()) EXPECT_TRUE(p->Model()->IsOrder()) << p->gameObject().path();
+  // The panel sounds and takes the hint away; the last box got its tick like every other.
+  const auto* se = OrvAudioManager::I()->SESource().clip().get();
+  ASSERT_NE(se, nullptr);
+  EXPECT_EQ(se->name(), "clear");
+  EXPECT_FALSE(engine::SceneManager::GetActiveScene()->Find("UI/Hint")->activeInHierarchy());
+  for (const auto& box : engine::FindFirstObjectByType<OrderVM>()->Views()) {
+    EXPECT_TRUE(box->_animator->IsInState("Clear")) << box->gameObject().path();
+    EXPECT_TRUE(box->transform().Find("Done")->gameObject().activeSelf());
+  }
 }
 
 TEST_F(IngameTest, FillingTheStockFailsTheStageAndTheFailurePanelFollowsAfterItsDelay) {

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "game/framework/orv_audio_manager.h"
 #include "game/stage/in_game_ui_vm.h"
+#include "game/stage/result_feedback.h"
 
 using namespace Torvane;
 
@@ -91,6 +94,48 @@ TEST(ResultPanelsTest, PopupsReloadThroughTheManager) {
   EXPECT_FALSE(mgr->_clearPopup->gameObject().activeSelf());
   rt.Step(0.02f);
   EXPECT_EQ(g_builds, 2);
+}
+
+// A shown panel sounds and hides the hints of play; a pressed button sounds; with no audio
+// manager in the scene both stay silent and still work.
+TEST(ResultPanelsTest, APanelSoundsAndHidesTheHintsAndAButtonSounds) {
+  engine::Runtime rt;
+  engine::Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+  for (bool withAudio : {true, false}) {
+    engine::SceneObject& hint = engine::CreateObject("Hint");
+    engine::SceneObject& panel = engine::CreateObject("Panel");
+    panel.SetActive(false);
+    auto& feedback = panel.AddComponent<ResultPanelFeedback>();
+    feedback._seName = "clear";
+    feedback._hideWhileShown.emplace_back(&hint);
+    engine::SceneObject& button = engine::CreateObject("Button");
+    auto& sound = button.AddComponent<ButtonSound>();
+    sound._button = &button.AddComponent<engine::Button>();
+    engine::AudioSource* se = nullptr;
+    if (withAudio) {
+      engine::SceneObject& audio = engine::CreateObject("Audio");
+      se = &audio.AddComponent<engine::AudioSource>();
+      auto& mgr = audio.AddComponent<OrvAudioManager>();
+      mgr.seSource = se;
+      mgr.bgmSource = &audio.AddComponent<engine::AudioSource>();
+    }
+    rt.Step(0.02f);
+    ASSERT_TRUE(!se || !se->clip());
+
+    panel.SetActive(true);
+    EXPECT_FALSE(hint.activeSelf()) << "audio " << withAudio;
+    if (se) {
+      ASSERT_TRUE(se->clip());
+      EXPECT_EQ(se->clip()->name(), "clear");
+    }
+    sound._button->Click();
+    if (se) {
+      EXPECT_EQ(se->clip()->name(), "common_button");
+    }
+    for (engine::SceneObject* o : {&hint, &panel, &button}) engine::Destroy(*o);
+    if (se) engine::Destroy(se->gameObject());
+    rt.Step(0.02f);
+  }
 }
 
 }  // namespace

@@ -9,15 +9,34 @@
 using namespace engine;
 
 void WideScreenResize::OnCreate() {
+  if (auto* scaler = gameObject().GetComponent<CanvasScaler>())
+    authored_ = scaler->matchWidthOrHeight;
+  Apply();
+}
+
+void WideScreenResize::OnUpdate() {
+  if (fittedTo_ != Screen::changeCount()) Apply();
+}
+
+void WideScreenResize::Apply() {
+  fittedTo_ = Screen::changeCount();
   auto* scaler = gameObject().GetComponent<CanvasScaler>();
   if (!scaler) return;
   const float rate = static_cast<float>(Screen::height()) / static_cast<float>(Screen::width());
-  if (rate < WideScreenJudgeRate) scaler->matchWidthOrHeight = 1;
+  scaler->matchWidthOrHeight = rate < WideScreenJudgeRate ? 1 : authored_;
 }
 
 void SafeAreaBounds::OnCreate() {
   target = gameObject().GetComponent<RectTransform>();
+  if (target) {
+    authoredMin_ = target->anchorMin;
+    authoredMax_ = target->anchorMax;
+  }
   ApplySafeArea();
+}
+
+void SafeAreaBounds::OnUpdate() {
+  if (fittedTo_ != Screen::changeCount()) ApplySafeArea();
 }
 
 namespace {
@@ -30,6 +49,7 @@ float ClampInto(float v, float lo, float hi) {
 }  // namespace
 
 void SafeAreaBounds::ApplySafeArea() {
+  fittedTo_ = Screen::changeCount();
   if (!target) return;
   Rect r = Screen::safeArea();
   // The area reaches 41 pixels higher, over the status bar's lower edge.
@@ -37,10 +57,10 @@ void SafeAreaBounds::ApplySafeArea() {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   const Vector2 min{r.x / w, r.y / h};
   const Vector2 max{(r.x + r.width) / w, (r.y + r.height) / h};
-  target->anchorMin = {ClampInto(target->anchorMin.x, min.x, max.x),
-                       ClampInto(target->anchorMin.y, min.y, max.y)};
-  target->anchorMax = {ClampInto(target->anchorMax.x, min.x, max.x),
-                       ClampInto(target->anchorMax.y, min.y, max.y)};
+  target->anchorMin = {ClampInto(authoredMin_.x, min.x, max.x),
+                       ClampInto(authoredMin_.y, min.y, max.y)};
+  target->anchorMax = {ClampInto(authoredMax_.x, min.x, max.x),
+                       ClampInto(authoredMax_.y, min.y, max.y)};
 }
 
 TORVANE_TYPE(WideScreenResize, "WideScreenResize") {}

@@ -10,6 +10,7 @@ struct ScreenState {
   int width = Screen::kDefaultWidth;
   int height = Screen::kDefaultHeight;
   std::optional<Rect> safe;
+  unsigned changes = 0;
 };
 
 ScreenState& State() {
@@ -34,20 +35,37 @@ Rect Screen::safeArea() {
 }
 
 void Screen::SetSize(int width, int height) {
-  State().width = std::max(1, width);
-  State().height = std::max(1, height);
+  ScreenState& s = State();
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (width == s.width && height == s.height) return;
+  s.width = width;
+  s.height = height;
+  ++s.changes;
 }
 
 void Screen::SetSafeArea(Rect area) {
-  State().safe = area;
+  ScreenState& s = State();
+  if (s.safe && *s.safe == area) return;
+  s.safe = area;
+  ++s.changes;
 }
 
 void Screen::ClearSafeArea() {
-  State().safe.reset();
+  ScreenState& s = State();
+  if (!s.safe) return;
+  s.safe.reset();
+  ++s.changes;
 }
 
 void Screen::Reset() {
+  const unsigned changes = State().changes;
   State() = ScreenState{};
+  State().changes = changes + 1;
+}
+
+unsigned Screen::changeCount() {
+  return State().changes;
 }
 
 }  // namespace engine

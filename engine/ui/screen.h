@@ -24,6 +24,9 @@ class Screen {
   static void ClearSafeArea();
   // Default size and whole-screen safe area (tests and fresh runs).
   static void Reset();
+  // Grows by one whenever the size or the safe area changes, so that whatever was fitted to the
+  // screen can tell that it must fit itself again.
+  static unsigned changeCount();
 };
 
 }  // namespace engine

@@ -10,7 +10,12 @@ void CameraVM::Init(std::shared_ptr<CameraModel> prop) {
   Adjust(false);
 }
 
+void CameraVM::OnLateUpdate() {
+  if (_prop && _fittedTo != engine::Screen::changeCount()) Adjust(false);
+}
+
 void CameraVM::Adjust(bool /*isTween*/) {
+  _fittedTo = engine::Screen::changeCount();
   if (!_area) return;
   // The model holds nothing, so a fit asked for before Init uses a fresh one.
   const CameraModel fallback;

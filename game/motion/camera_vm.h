@@ -23,6 +23,8 @@ class CameraVM : public Orv::MVVM::VM<CameraModel> {
   // x and z (at y = 0) must be visible. `isTween` is accepted for a tweened refit that nothing
   // asks for; the fit is always applied at once.
   void Adjust(bool isTween);
+  // A window resized (or switched to full screen) or a new safe area: fit again before drawing.
+  void OnLateUpdate() override;
 
   engine::Ref<engine::Camera> _camera;
   engine::Ref<engine::SceneObject> _area;
@@ -30,6 +32,9 @@ class CameraVM : public Orv::MVVM::VM<CameraModel> {
   float _dur = 0.3f;
   engine::Ease _ease = engine::Ease::Linear;
   engine::Sequence _seq;
+
+ private:
+  unsigned _fittedTo = 0;  // the screen's change count at the last fit
 };
 
 }  // namespace Torvane

@@ -1,5 +1,7 @@
 #include "game/motion/order_vm.h"
 
+#include <algorithm>
+
 #include "engine/core/field_codec.h"
 #include "game/motion/parameter.h"
 
@@ -21,6 +23,16 @@ void OrderVM::Init(std::shared_ptr<OrderModel> prop) {
   }
   prop->SetCurrentOrderTransform(&_views.at(0)->RootTransform());
   VM::Init(std::move(prop));
+  ShowProgress(0);
+}
+
+std::string OrderVM::ProgressText() const {
+  return "Order " + std::to_string(_shown + 1) + " of " + std::to_string(_views.size());
+}
+
+void OrderVM::ShowProgress(int shownIndex) {
+  _shown = std::clamp(shownIndex, 0, std::max(0, static_cast<int>(_views.size()) - 1));
+  if (engine::Text* label = _progress.TryGet()) label->text = ProgressText();
 }
 
 engine::Transform* OrderVM::GetIntoPoint(int index) {
@@ -38,6 +50,7 @@ void OrderVM::NextMove(bool isStockDuration) {
   const bool animate = isStockDuration ? m.StockToOrderClearAnimation : m.PickToOrderClearAnimation;
   for (int i = 0; i < static_cast<int>(_views.size()); ++i)
     _views[i]->NextMove(i > k, isStockDuration, animate && i == k);
+  ShowProgress(c);
 }
 
 void OrderVM::ClearLast(bool isStockDuration) {
@@ -54,4 +67,5 @@ TORVANE_TYPE(OrderVM, "OrderVM") {
   t.Field("_orderParent", &OrderVM::_orderParent);
   t.Field("_views", &OrderVM::_views);
   t.Field("_leftDistanc", &OrderVM::_leftDistanc);
+  t.Field("_progress", &OrderVM::_progress);
 }

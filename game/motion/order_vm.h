@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/transform.h"
+#include "engine/ui/graphic.h"
 #include "game/framework/mvvm/mvvm.h"
 #include "game/motion/order_view.h"
 #include "game/stage/order_model.h"
@@ -25,10 +26,18 @@ class OrderVM : public Orv::MVVM::VM<OrderModel> {
   void ClearLast(bool isStockDuration);
 
   const std::vector<engine::Ref<OrderView>>& Views() const { return _views; }
+  // "Order 3 of 8": the order whose box stands in the current place.
+  std::string ProgressText() const;
 
   engine::Ref<engine::Transform> _orderParent;
   std::vector<engine::Ref<OrderView>> _views;
   float _leftDistanc = 0;
+  // Optional label that follows the row's progress.
+  engine::Ref<engine::Text> _progress;
+
+ private:
+  void ShowProgress(int shownIndex);
+  int _shown = 0;
 };
 
 }  // namespace Torvane

@@ -104,7 +104,7 @@ TEST_F(IngameTest, AWinningSequenceClearsTheStageAndTheClearPanelFollowsAfterIts
   const auto* se = OrvAudioManager::I()->SESource().clip().get();
   ASSERT_NE(se, nullptr);
   EXPECT_EQ(se->name(), "clear");
-  EXPECT_FALSE(engine::SceneManager::GetActiveScene()->Find("UI/Hint")->activeInHierarchy());
+  EXPECT_FALSE(engine::SceneManager::GetActiveScene()->Find("UI/SafeArea/Hint")->activeInHierarchy());
   for (const auto& box : engine::FindFirstObjectByType<OrderVM>()->Views()) {
     EXPECT_TRUE(box->_animator->IsInState("Clear")) << box->gameObject().path();
     EXPECT_TRUE(box->transform().Find("Done")->gameObject().activeSelf());

@@ -42,6 +42,7 @@ std::string UsageText() {
          "  --content DIR         content folder (default: ./content)\n"
          "  --authoring           run as the authoring tool\n"
          "  --script FILE         timed input steps (JSON)\n"
+         "  --play-record FILE    play a record file back from the first frame\n"
          "  --dump-state FILE|-   write the stage state as JSON when the run ends\n"
          "  --screenshot FILE     write a PNG of the last frame\n"
          "  --help, --version\n";
@@ -98,6 +99,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.safe_area = parts;
     } else if (a == "--script") {
       o.script = value();
+    } else if (a == "--play-record") {
+      o.play_record = value();
     } else if (a == "--dump-state") {
       o.dump_state = value();
     } else if (a == "--screenshot") {

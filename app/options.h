@@ -18,6 +18,7 @@ struct Options {
   int screen_w = 1080, screen_h = 1920;
   std::optional<std::vector<float>> safe_area;  // x, y, w, h in pixels
   std::string script, dump_state, screenshot;
+  std::string play_record;  // a record file played back from the first frame
   bool help = false, version = false;
 };
 

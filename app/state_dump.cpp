@@ -8,6 +8,7 @@
 
 #include "engine/core/atomic_file.h"
 #include "engine/core/runtime.h"
+#include "game/capture/user_mouse_recorder.h"
 #include "game/framework/orv_audio_manager.h"
 #include "game/stage/in_game_scene_vm.h"
 #include "game/stage/in_game_ui_vm.h"
@@ -132,6 +133,18 @@ json DumpState() {
              {"lastSE", clipName(a.seSource)}};
   }
   j["audio"] = std::move(audio);
+
+  json recorder = nullptr;
+  if (auto* r = engine::FindFirstObjectByType<UserMouseRecorder>(); r && r->recorder()) {
+    const auto records = r->recorder()->Records();
+    const std::string& last = UserMouseRecorder::LastFile();
+    recorder = {{"isRecording", r->recorder()->IsRecording()},
+                {"isSimulating", r->recorder()->IsSimulating()},
+                {"clickRecords", records.ClickRecords ? records.ClickRecords->size() : 0},
+                {"moveRecords", records.MoveRecords ? records.MoveRecords->size() : 0},
+                {"lastFile", last.empty() ? json(nullptr) : json(last)}};
+  }
+  j["recorder"] = std::move(recorder);
   return j;
 }
 

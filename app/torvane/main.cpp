@@ -16,6 +16,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/ui/screen.h"
+#include "game/capture/user_mouse_recorder.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -64,6 +65,16 @@ int main(int argc, char** argv) {
     Screen::SetSafeArea(Rect{a[0], a[1], a[2], a[3]});
   }
 
+  // A bad record file stops the run before anything is loaded.
+  std::optional<Shared::OrvInput::MouseRecords> record;
+  if (!opt.play_record.empty()) {
+    try {
+      record = Shared::OrvInput::ReadRecordsFile(opt.play_record);
+    } catch (const Shared::OrvInput::RecordFileError& e) {
+      return Fail(e.what());
+    }
+  }
+
   Runtime rt;
   InstallInputPhase(rt);
   content::InstallSceneResolver();
@@ -72,6 +83,7 @@ int main(int argc, char** argv) {
   } catch (const ContentError& e) {
     return Fail(e.what());
   }
+  if (record) UserMouseRecorder::PlayOnStart(std::move(*record));
 
   // Window and headless runs take scripted input through the same input phase.
   std::optional<torvane::app::Script> script;

@@ -191,10 +191,13 @@ template <class T>
 struct Codec<Ref<T>> {
   static void Read(const Json& v, Ref<T>& out, ReadContext& ctx) {
     out = nullptr;
-    if (v.is_null()) return;
+    auto origin = std::make_shared<const std::string>(ctx.FieldOrigin());
+    if (v.is_null()) {
+      out.SetOrigin(origin);
+      return;
+    }
     if (!v.is_object())
       ctx.Fail("expected {\"ref\": id}, {\"template\": path}, {\"asset\": path} or null");
-    auto origin = std::make_shared<const std::string>(ctx.owner + "." + ctx.path.back());
     const std::string where = ctx.PathString();
     const std::string want = detail::DemangledName(typeid(T).name());
     if (auto it = v.find("ref"); it != v.end()) {
@@ -238,6 +241,7 @@ struct Codec<Ref<T>> {
   static void Copy(const Ref<T>& s, Ref<T>& d, CloneContext& ctx) {
     T* t = s.TryGet();
     d = t ? Ref<T>(detail::As<T>(ctx.Remap(static_cast<Object*>(t)))) : Ref<T>();
+    d.SetOrigin(s.origin());
   }
 };
 

@@ -79,6 +79,7 @@ class Ref {
 
   // Where a serialised field came from, for the error message ("Object.field").
   void SetOrigin(std::shared_ptr<const std::string> origin) { origin_ = std::move(origin); }
+  const std::shared_ptr<const std::string>& origin() const { return origin_; }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.TryGet() == b.TryGet(); }
   friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }

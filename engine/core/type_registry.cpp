@@ -12,6 +12,19 @@ std::string ReadContext::PathString() const {
   return s.empty() ? "/" : s;
 }
 
+std::string ReadContext::FieldOrigin() const {
+  std::string s = owner;
+  for (size_t i = std::min(field_depth, path.size()); i < path.size(); ++i) {
+    const std::string& seg = path[i];
+    const bool index = !seg.empty() && seg.find_first_not_of("0123456789") == std::string::npos;
+    if (index && i > field_depth)
+      s += "[" + seg + "]";
+    else
+      s += (s.empty() ? "" : ".") + seg;
+  }
+  return s;
+}
+
 void ReadContext::Fail(const std::string& what) const {
   throw ContentError(file + ": " + PathString() + ": " + what);
 }

@@ -48,6 +48,10 @@ struct ReadContext {
   std::function<Asset*(const std::string&)> load_asset;
   // The object whose fields are being read ("Object.Type"), for missing-reference messages.
   std::string owner;
+  // Index in path of the field being read; what follows are list indices and record fields.
+  size_t field_depth = 0;
+  // "Owner.field", "Owner.list[3]" or "Owner.records[0].field": where a reference was read.
+  std::string FieldOrigin() const;
 
   std::string PathString() const;
   [[noreturn]] void Fail(const std::string& what) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/content/content.h"
 #include "engine/core/field_codec.h"
@@ -27,6 +28,7 @@ class TestLink : public Behaviour {
   Ref<TestLink> _self;
   Ref<TestTuning> _tuning;
   Ref<SceneObject> _prefab;
+  std::vector<Ref<SceneObject>> _list;
   int creates = 0;
   void OnCreate() override { ++creates; }
 };
@@ -43,6 +45,7 @@ TORVANE_TYPE(TestLink, "TestLink") {
   t.Field("_self", &TestLink::_self);
   t.Field("_tuning", &TestLink::_tuning);
   t.Field("_prefab", &TestLink::_prefab);
+  t.Field("_list", &TestLink::_list);
 }
 
 class ContentTest : public ::testing::Test {
@@ -191,6 +194,45 @@ TEST_F(ContentTest, MissingReferenceNamesTheObjectAndField) {
     FAIL();
   } catch (const MissingReferenceError& e) {
     EXPECT_NE(std::string(e.what()).find("Board.TestLink._target"), std::string::npos) << e.what();
+  }
+}
+
+// Every reference read from content keeps where it came from: a null, a list element, a reference
+// inside a template instance and inside an Instantiate copy of one.
+TEST_F(ContentTest, MissingReferenceNamesTheObjectAndFieldWhereverItCameFrom) {
+  Scene& s = SceneManager::LoadSceneNow("MissingRefs");
+  auto* board = s.Find("Board")->GetComponent<TestLink>();
+  auto* instance = s.Find("Board/W1")->GetComponent<TestLink>();
+  auto* copy = Instantiate(*instance).gameObject().GetComponent<TestLink>();
+  Destroy(s.Find("Board/W1/Head"));
+  Destroy(copy->gameObject().transform().Find("Head")->gameObject());
+  rt.Step(0.1f);
+  struct Case {
+    const char* what;
+    std::function<void()> use;
+    const char* names;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"null in the file", [&] { (void)board->_target->name(); }, "in Board.TestLink._target",
+       "never set"},
+      {"null list element", [&] { (void)board->_list[1]->name(); }, "in Board.TestLink._list[1]",
+       "never set"},
+      {"template instance", [&] { (void)instance->_target->name(); }, "in Widget.TestLink._target",
+       "destroyed"},
+      {"Instantiate copy", [&] { (void)copy->_target->name(); }, "in Widget.TestLink._target",
+       "destroyed"},
+  };
+  EXPECT_TRUE(board->_list[0]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.use();
+      ADD_FAILURE() << "expected MissingReferenceError";
+    } catch (const MissingReferenceError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+    }
   }
 }
 

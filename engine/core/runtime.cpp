@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
@@ -84,6 +85,14 @@ void Runtime::Step(float dt) {
 
   accumulator_ += delta_;
   constexpr double kFixed = Time::fixedDeltaTime();
+  // A long stall does not spiral into ever more steps: past the cap the oldest whole steps are
+  // skipped, and the fixed clock moves over them too, so that it keeps up with the game clock.
+  const double due = std::floor((accumulator_ + 1e-7) / kFixed);
+  if (due > kMaxFixedStepsPerFrame) {
+    const double skipped = (due - kMaxFixedStepsPerFrame) * kFixed;
+    accumulator_ -= skipped;
+    fixed_time_ += skipped;
+  }
   int steps = 0;
   while (accumulator_ + 1e-7 >= kFixed && steps < kMaxFixedStepsPerFrame) {
     accumulator_ -= kFixed;
@@ -93,8 +102,6 @@ void Runtime::Step(float dt) {
     in_fixed_ = false;
     ++steps;
   }
-  // Past the cap the remaining time is dropped rather than carried into ever longer frames.
-  if (accumulator_ + 1e-7 >= kFixed) accumulator_ = 0;
 
   RunHooks(Phase::UIEvents);
 

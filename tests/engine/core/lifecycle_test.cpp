@@ -269,6 +269,23 @@ TEST(TimeTest, ScaledTimeFixedStepsAndFrameCount) {
   EXPECT_EQ(fixed_steps, 36);
 }
 
+// One game clock: the time read inside a fixed step stays within a step of the update phase's,
+// also after a frame so long that the fixed steps were capped.
+TEST(TimeTest, FixedStepClockKeepsUpAfterACappedFrame) {
+  Runtime rt;
+  float in_fixed = -1;
+  rt.AddHook(Phase::FixedStep, 0, [&] { in_fixed = Time::time(); });
+  for (float dt : {0.016f, 2.0f, 0.5f, 0.02f, 0.016f, 0.03f}) {
+    SCOPED_TRACE(dt);
+    in_fixed = -1;
+    rt.Step(dt);
+    if (in_fixed < 0) continue;
+    EXPECT_LE(in_fixed, Time::time() + 1e-4f);
+    EXPECT_GT(in_fixed, Time::time() - Time::fixedDeltaTime()) << "the fixed clock lags";
+    EXPECT_NEAR(Time::fixedTime(), in_fixed, 1e-6f);
+  }
+}
+
 TEST(RefTest, GoesEmptyOnDestroyAndThrowsNamingTheType) {
   Runtime rt;
   SceneObject& o = CreateObject("victim");

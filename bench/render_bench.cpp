@@ -11,9 +11,9 @@
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
-#include "engine/render/display.h"
+#include "engine/platform/display.h"
+#include "engine/platform/screen.h"
 #include "engine/render/graphics.h"
-#include "engine/ui/screen.h"
 #include "tests/engine/render/stress_scene.h"
 
 using namespace engine;

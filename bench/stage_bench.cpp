@@ -12,10 +12,10 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
-#include "engine/ui/screen.h"
-#include "game/motion/parameter.h"
-#include "game/motion/piece_view.h"
+#include "engine/platform/screen.h"
+#include "game/model/parameter.h"
 #include "game/stage/in_game_scene_vm.h"
+#include "game/stage/piece_view.h"
 #include "game/stage/stage_generator.h"
 #include "tests/game/stage/tap_player.h"
 

@@ -19,7 +19,7 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "game/motion/piece_view.h"
+#include "game/stage/piece_view.h"
 #include "game/stage/piece_vm.h"
 #include "game/stage/plate_vm.h"
 #include "game/stage/stage_set.h"

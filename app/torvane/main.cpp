@@ -15,7 +15,7 @@
 #include "engine/content/content.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
-#include "engine/ui/screen.h"
+#include "engine/platform/screen.h"
 #include "game/capture/user_mouse_recorder.h"
 
 namespace fs = std::filesystem;

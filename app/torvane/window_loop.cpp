@@ -11,10 +11,10 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/runtime.h"
-#include "engine/render/display.h"
+#include "engine/platform/display.h"
+#include "engine/platform/screen.h"
+#include "engine/platform/window.h"
 #include "engine/render/graphics.h"
-#include "engine/render/window.h"
-#include "engine/ui/screen.h"
 
 using namespace engine;
 

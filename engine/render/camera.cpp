@@ -7,7 +7,7 @@
 #include "engine/core/field_codec.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/screen.h"
+#include "engine/platform/screen.h"
 
 namespace engine {
 

@@ -13,14 +13,14 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/platform/display.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
-#include "engine/render/display.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderers.h"
 #include "engine/render/texture.h"
-#include "engine/ui/screen.h"
 
 namespace engine {
 

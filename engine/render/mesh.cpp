@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/render/display.h"
+#include "engine/platform/display.h"
 
 namespace engine {
 

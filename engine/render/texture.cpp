@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
-#include "engine/render/display.h"
+#include "engine/platform/display.h"
 
 namespace engine {
 

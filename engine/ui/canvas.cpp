@@ -5,10 +5,10 @@
 
 #include "engine/core/field_codec.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/screen.h"
 
 namespace engine {
 

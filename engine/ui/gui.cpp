@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
-#include "engine/render/display.h"
+#include "engine/platform/display.h"
 #include "engine/render/graphics.h"
 
 namespace engine {

@@ -2,9 +2,9 @@
 
 #include "engine/core/field_codec.h"
 #include "engine/core/scene_object.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/screen.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/runtime.h"
+#include "engine/platform/screen.h"
 #include "engine/rx/frame_streams.h"
-#include "engine/ui/screen.h"
 
 namespace Shared::OrvInput {
 

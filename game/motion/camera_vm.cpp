@@ -1,7 +1,7 @@
 #include "game/motion/camera_vm.h"
 
 #include "engine/core/field_codec.h"
-#include "engine/ui/screen.h"
+#include "engine/platform/screen.h"
 
 namespace Torvane {
 

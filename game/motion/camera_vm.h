@@ -10,7 +10,7 @@
 #include "engine/tween/ease.h"
 #include "engine/tween/sequence.h"
 #include "game/framework/mvvm/mvvm.h"
-#include "game/motion/camera_model.h"
+#include "game/model/camera_model.h"
 #include "game/motion/camera_position_adjuster.h"
 
 namespace Torvane {

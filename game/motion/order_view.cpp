@@ -5,7 +5,7 @@
 #include "engine/rx/frame_streams.h"
 #include "engine/tween/sequence.h"
 #include "engine/tween/tween.h"
-#include "game/motion/parameter.h"
+#include "game/model/parameter.h"
 
 namespace Torvane {
 
@@ -75,4 +75,13 @@ TORVANE_TYPE(OrderView, "OrderView") {
   t.Field("_animator", &OrderView::_animator);
   t.Field("_poins", &OrderView::_poins);
   t.Field("_rootTransform", &OrderView::_rootTransform);
+}
+
+// Registered here rather than with the rest of the tuning data: its box template names OrderView.
+TORVANE_TYPE(OrderData, "OrderData") {
+  t.Field("PieceId", &OrderData::PieceId);
+  t.Field("PieceCount", &OrderData::PieceCount);
+  t.Field("PieceSize", &OrderData::PieceSize);
+  t.Field("OrderPrefab", &OrderData::OrderPrefab);
+  t.Field("OrderPiecePrefab", &OrderData::OrderPiecePrefab);
 }

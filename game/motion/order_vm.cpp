@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/field_codec.h"
-#include "game/motion/parameter.h"
+#include "game/model/parameter.h"
 
 namespace Torvane {
 

@@ -8,8 +8,8 @@
 #include "engine/core/transform.h"
 #include "engine/ui/graphic.h"
 #include "game/framework/mvvm/mvvm.h"
+#include "game/model/order_model.h"
 #include "game/motion/order_view.h"
-#include "game/stage/order_model.h"
 
 namespace Torvane {
 

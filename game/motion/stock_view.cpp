@@ -1,7 +1,7 @@
 #include "game/motion/stock_view.h"
 
 #include "engine/core/field_codec.h"
-#include "game/motion/parameter.h"
+#include "game/model/parameter.h"
 
 namespace Torvane {
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/transform.h"
 #include "game/framework/mvvm/mvvm.h"
+#include "game/model/stock_model.h"
 #include "game/motion/stock_view.h"
-#include "game/stage/stock_model.h"
 
 namespace Torvane {
 

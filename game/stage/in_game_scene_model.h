@@ -6,10 +6,10 @@
 
 #include "engine/rx/reactive_property.h"
 #include "game/framework/mvvm/mvvm.h"
-#include "game/motion/camera_model.h"
-#include "game/stage/order_model.h"
-#include "game/stage/stage_types.h"
-#include "game/stage/stock_model.h"
+#include "game/model/camera_model.h"
+#include "game/model/order_model.h"
+#include "game/model/stage_types.h"
+#include "game/model/stock_model.h"
 
 namespace Torvane {
 

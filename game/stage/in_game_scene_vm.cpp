@@ -2,14 +2,14 @@
 
 #include "engine/rx/frame_streams.h"
 #include "engine/rx/message_broker.h"
+#include "game/model/piece_model.h"
+#include "game/model/stage_tuning.h"
 #include "game/motion/camera_vm.h"
 #include "game/motion/order_vm.h"
 #include "game/motion/stock_vm.h"
 #include "game/stage/in_game_input_manager.h"
 #include "game/stage/in_game_ui_vm.h"
-#include "game/stage/piece_model.h"
 #include "game/stage/stage_set.h"
-#include "game/stage/stage_tuning.h"
 
 namespace Torvane {
 

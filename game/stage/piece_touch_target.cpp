@@ -1,7 +1,7 @@
 #include "game/stage/piece_touch_target.h"
 
 #include "engine/core/field_codec.h"
-#include "game/stage/piece_model.h"
+#include "game/model/piece_model.h"
 #include "game/stage/plate_view.h"
 
 namespace Torvane {

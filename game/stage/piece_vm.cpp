@@ -1,7 +1,7 @@
 #include "game/stage/piece_vm.h"
 
 #include "engine/core/field_codec.h"
-#include "game/motion/piece_view.h"
+#include "game/stage/piece_view.h"
 
 namespace Torvane {
 

@@ -3,8 +3,8 @@
 
 #include "engine/core/object.h"
 #include "game/framework/mvvm/mvvm.h"
-#include "game/motion/piece_view.h"
-#include "game/stage/piece_model.h"
+#include "game/model/piece_model.h"
+#include "game/stage/piece_view.h"
 
 namespace Torvane {
 

@@ -1,8 +1,8 @@
 #include "game/stage/plate_view.h"
 
 #include "engine/core/field_codec.h"
-#include "game/stage/plate_model.h"
-#include "game/stage/stage_tuning.h"
+#include "game/model/plate_model.h"
+#include "game/model/stage_tuning.h"
 
 namespace Torvane {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/object.h"
 #include "game/framework/mvvm/mvvm.h"
-#include "game/stage/plate_model.h"
+#include "game/model/plate_model.h"
 #include "game/stage/plate_view.h"
 
 namespace Torvane {

@@ -4,10 +4,10 @@
 
 #include "engine/core/field_codec.h"
 #include "engine/physics2d/physics2d.h"
-#include "game/motion/piece_view.h"
+#include "game/model/stage_tuning.h"
+#include "game/stage/piece_view.h"
 #include "game/stage/piece_vm.h"
 #include "game/stage/plate_vm.h"
-#include "game/stage/stage_tuning.h"
 
 namespace Torvane {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
-#include "game/stage/stage_types.h"
+#include "game/model/stage_types.h"
 
 namespace Torvane {
 

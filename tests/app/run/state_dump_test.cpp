@@ -9,7 +9,7 @@
 #include "engine/content/content.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
-#include "engine/ui/screen.h"
+#include "engine/platform/screen.h"
 
 using nlohmann::json;
 

@@ -7,8 +7,8 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
-#include "engine/ui/screen.h"
 
 using namespace engine;
 

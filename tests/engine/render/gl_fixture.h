@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "engine/platform/display.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
-#include "engine/render/display.h"
 #include "engine/render/graphics.h"
-#include "engine/ui/screen.h"
 
 struct GlFixture : ::testing::Test {
   void SetUp() override {

@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "engine/input/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/safe_area.h"
-#include "engine/ui/screen.h"
 
 using namespace engine;
 

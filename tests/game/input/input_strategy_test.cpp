@@ -6,11 +6,11 @@
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/screen.h"
 #include "game/input/input_blocked_by_ui_strategy.h"
 #include "game/input/orv_input.h"
 #include "game/input/ui_base.h"

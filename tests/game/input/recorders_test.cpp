@@ -8,7 +8,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
-#include "engine/ui/screen.h"
+#include "engine/platform/screen.h"
 #include "game/input/mouse_click_recorder_input_strategy.h"
 #include "game/input/mouse_move_recorder_input_strategy.h"
 #include "game/input/mouse_recorder_input_strategy.h"

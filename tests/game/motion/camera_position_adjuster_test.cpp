@@ -7,9 +7,9 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
-#include "engine/ui/screen.h"
-#include "game/motion/camera_model.h"
+#include "game/model/camera_model.h"
 #include "game/motion/camera_position_adjuster.h"
 
 using namespace engine;

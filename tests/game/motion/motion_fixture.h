@@ -5,7 +5,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
-#include "game/motion/parameter.h"
+#include "game/model/parameter.h"
 
 namespace motion_test {
 

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "engine/anim/animator.h"
+#include "game/model/order_model.h"
+#include "game/model/stock_model.h"
 #include "game/motion/order_vm.h"
 #include "game/motion/stock_vm.h"
-#include "game/stage/order_model.h"
-#include "game/stage/stock_model.h"
 #include "tests/game/motion/motion_fixture.h"
 
 using namespace engine;

@@ -1,14 +1,14 @@
 // Piece flights: the timeline per move type, where the piece goes and with which parent, the head
 // spins, the sizes, and the effects and sounds at the lift and the landing.
 
-#include "game/motion/piece_view.h"
+#include "game/stage/piece_view.h"
 
 #include <optional>
 
 #include "engine/audio/audio_source.h"
 #include "engine/tween/tween.h"
 #include "game/framework/orv_audio_manager.h"
-#include "game/stage/piece_model.h"
+#include "game/model/piece_model.h"
 #include "game/stage/piece_touch_target.h"
 #include "tests/game/motion/motion_fixture.h"
 

@@ -10,8 +10,8 @@
 #include "engine/content/content.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
+#include "game/model/parameter.h"
 #include "game/motion/order_view.h"
-#include "game/motion/parameter.h"
 #include "game/motion/stock_view.h"
 #include "game/stage/piece_vm.h"
 

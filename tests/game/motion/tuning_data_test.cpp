@@ -5,7 +5,7 @@
 
 #include "engine/content/content.h"
 #include "engine/core/runtime.h"
-#include "game/motion/parameter.h"
+#include "game/model/parameter.h"
 
 using namespace engine;
 using namespace Torvane;

@@ -16,6 +16,8 @@
 #include "engine/ui/button.h"
 #include "game/framework/orv_audio_manager.h"
 #include "game/input/ui_base.h"
+#include "game/model/piece_model.h"
+#include "game/model/plate_model.h"
 #include "game/motion/camera_vm.h"
 #include "game/motion/order_view.h"
 #include "game/motion/order_vm.h"
@@ -24,8 +26,6 @@
 #include "game/stage/in_game_input_manager.h"
 #include "game/stage/in_game_scene_vm.h"
 #include "game/stage/in_game_ui_vm.h"
-#include "game/stage/piece_model.h"
-#include "game/stage/plate_model.h"
 #include "game/stage/stage_set.h"
 #include "tests/game/stage/stage_fixture.h"
 

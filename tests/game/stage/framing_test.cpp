@@ -11,9 +11,9 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/screen.h"
 #include "game/motion/order_vm.h"
 
 namespace {

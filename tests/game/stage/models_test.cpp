@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "game/model/piece_model.h"
+#include "game/model/plate_model.h"
 #include "game/stage/in_game_scene_model.h"
-#include "game/stage/piece_model.h"
-#include "game/stage/plate_model.h"
 #include "tests/game/stage/stage_fixture.h"
 
 using namespace Torvane;

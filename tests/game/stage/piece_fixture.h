@@ -6,8 +6,8 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/physics2d/physics2d.h"
-#include "game/motion/piece_view.h"
 #include "game/stage/piece_touch_target.h"
+#include "game/stage/piece_view.h"
 #include "game/stage/piece_vm.h"
 
 namespace stage_test {

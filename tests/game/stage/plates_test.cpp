@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "game/stage/piece_model.h"
-#include "game/stage/plate_model.h"
+#include "game/model/piece_model.h"
+#include "game/model/plate_model.h"
 #include "tests/game/stage/plate_fixture.h"
 #include "tests/game/stage/stage_fixture.h"
 

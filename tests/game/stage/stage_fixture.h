@@ -6,7 +6,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
-#include "game/motion/parameter.h"
+#include "game/model/parameter.h"
 
 namespace stage_test {
 

@@ -8,10 +8,10 @@
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
-#include "engine/ui/screen.h"
+#include "game/model/piece_model.h"
 #include "game/stage/in_game_scene_vm.h"
-#include "game/stage/piece_model.h"
 #include "game/stage/piece_touch_target.h"
 
 namespace torvane_test {

@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "engine/input/input.h"
-#include "engine/render/window.h"
+#include "engine/platform/window.h"
 #include "tests/engine/render/gl_fixture.h"
 
 using namespace engine;

@@ -1,8 +1,8 @@
-#include "game/stage/piece_model.h"
+#include "game/model/piece_model.h"
 
 #include <stdexcept>
 
-#include "game/stage/plate_model.h"
+#include "game/model/plate_model.h"
 
 namespace Torvane {
 

@@ -1,10 +1,10 @@
-#include "game/motion/piece_view.h"
+#include "game/stage/piece_view.h"
 
 #include "engine/core/field_codec.h"
 #include "engine/tween/tween.h"
 #include "game/framework/orv_audio_manager.h"
-#include "game/motion/parameter.h"
-#include "game/stage/piece_model.h"
+#include "game/model/parameter.h"
+#include "game/model/piece_model.h"
 #include "game/stage/piece_touch_target.h"
 
 namespace Torvane {

@@ -1,9 +1,9 @@
-#include "game/stage/stock_model.h"
+#include "game/model/stock_model.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "game/stage/stage_tuning.h"
+#include "game/model/stage_tuning.h"
 
 namespace Torvane {
 

@@ -1,8 +1,7 @@
-#include "game/motion/parameter.h"
+#include "game/model/parameter.h"
 
 #include "engine/core/field_codec.h"
 #include "game/framework/orv_audio_manager.h"
-#include "game/motion/order_view.h"  // OrderData names its box template
 
 namespace Torvane {
 
@@ -34,14 +33,7 @@ TORVANE_TYPE(AudioData, "AudioData") {
   t.Field("OrderIntoSEName", &AudioData::OrderIntoSEName);
 }
 
-TORVANE_TYPE(OrderData, "OrderData") {
-  t.Field("PieceId", &OrderData::PieceId);
-  t.Field("PieceCount", &OrderData::PieceCount);
-  t.Field("PieceSize", &OrderData::PieceSize);
-  t.Field("OrderPrefab", &OrderData::OrderPrefab);
-  t.Field("OrderPiecePrefab", &OrderData::OrderPiecePrefab);
-}
-
+// OrderData is registered in order_view.cpp: its box template names OrderView.
 TORVANE_TYPE(OrderStockData, "OrderStockData") {
   t.Field("Orders", &OrderStockData::Orders);
   t.Field("OrderLeftDistance", &OrderStockData::OrderLeftDistance);

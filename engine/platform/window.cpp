@@ -1,4 +1,4 @@
-#include "engine/render/window.h"
+#include "engine/platform/window.h"
 
 #include <SDL.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
-#include "engine/render/display.h"
-#include "engine/ui/screen.h"
+#include "engine/platform/display.h"
+#include "engine/platform/screen.h"
 
 namespace engine {
 

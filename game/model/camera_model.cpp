@@ -1,6 +1,6 @@
-#include "game/motion/camera_model.h"
+#include "game/model/camera_model.h"
 
-#include "engine/ui/screen.h"
+#include "engine/platform/screen.h"
 
 namespace Torvane {
 

@@ -11,7 +11,7 @@
 #include "engine/physics2d/polygon_collider2d.h"
 #include "engine/physics2d/rigidbody2d.h"
 #include "engine/tween/sequence.h"
-#include "game/stage/stage_types.h"
+#include "game/model/stage_types.h"
 
 namespace Torvane {
 

@@ -6,9 +6,9 @@
 #include "engine/core/type_registry.h"
 #include "engine/tween/ease.h"
 #include "game/framework/orv_singleton_behaviour.h"
-#include "game/motion/audio_data.h"
-#include "game/motion/move_data.h"
-#include "game/motion/order_stock_data.h"
+#include "game/model/audio_data.h"
+#include "game/model/move_data.h"
+#include "game/model/order_stock_data.h"
 
 namespace Torvane {
 

@@ -1,4 +1,4 @@
-#include "engine/render/display.h"
+#include "engine/platform/display.h"
 
 #include <epoxy/gl.h>
 // SDL's GL header comes after epoxy's.

@@ -1,8 +1,8 @@
-#include "game/stage/order_model.h"
+#include "game/model/order_model.h"
 
 #include <stdexcept>
 
-#include "game/stage/stage_tuning.h"
+#include "game/model/stage_tuning.h"
 
 namespace Torvane {
 

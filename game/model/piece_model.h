@@ -7,7 +7,7 @@
 #include "engine/math/math.h"
 #include "engine/rx/observable.h"
 #include "game/framework/mvvm/mvvm.h"
-#include "game/stage/stage_types.h"
+#include "game/model/stage_types.h"
 
 namespace Torvane {
 

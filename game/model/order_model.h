@@ -5,7 +5,7 @@
 
 #include "engine/core/transform.h"
 #include "game/framework/mvvm/mvvm.h"
-#include "game/motion/order_stock_data.h"
+#include "game/model/order_stock_data.h"
 
 namespace Torvane {
 

@@ -3,7 +3,7 @@
 // use.
 
 #include "engine/core/object.h"
-#include "game/motion/parameter.h"
+#include "game/model/parameter.h"
 
 namespace Torvane {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/screen.h"
+#include "engine/platform/screen.h"
 
 #include <algorithm>
 #include <optional>

@@ -29,16 +29,27 @@ function(torvane_module name)
   cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
   if(NOT srcs)
-    return()  # a folder with no sources yet
+    # A folder with no sources yet: a known name that links nothing.
+    set_property(GLOBAL APPEND PROPERTY TORVANE_EMPTY_MODULES ${name})
+    return()
   endif()
   add_library(torvane_${name} STATIC ${srcs})
   target_include_directories(torvane_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(torvane_${name} PRIVATE ${TORVANE_WARNINGS})
   target_link_libraries(torvane_${name} PUBLIC ${M_LIBS})
   # Module links are made once every module exists (see torvane_link_modules), so that a folder
-  # may name a module defined after it, or one not written yet.
+  # may name a module defined after it.
   set_property(GLOBAL APPEND PROPERTY TORVANE_MODULES ${name})
   set_property(GLOBAL PROPERTY TORVANE_DEPS_${name} ${M_DEPS})
+endfunction()
+
+# A DEPS name that is no module stops the configure step: a typo would otherwise drop a link
+# without a word and surface later as a missing symbol, or not at all.
+function(torvane_check_dep owner dep)
+  get_property(empty GLOBAL PROPERTY TORVANE_EMPTY_MODULES)
+  if(NOT TARGET torvane_${dep} AND NOT dep IN_LIST empty)
+    message(FATAL_ERROR "${owner}: DEPS names '${dep}', which is no module (torvane_module)")
+  endif()
 endfunction()
 
 function(torvane_link_modules)
@@ -46,6 +57,7 @@ function(torvane_link_modules)
   foreach(name IN LISTS mods)
     get_property(deps GLOBAL PROPERTY TORVANE_DEPS_${name})
     foreach(d IN LISTS deps)
+      torvane_check_dep(torvane_${name} ${d})
       if(TARGET torvane_${d})
         target_link_libraries(torvane_${name} PUBLIC torvane_${d})
       endif()
@@ -56,6 +68,7 @@ function(torvane_link_modules)
     get_property(deps GLOBAL PROPERTY TORVANE_TESTDEPS_${t})
     set(existing)
     foreach(d IN LISTS deps)
+      torvane_check_dep(${t} ${d})
       if(TARGET torvane_${d})
         list(APPEND existing ${d})
       endif()

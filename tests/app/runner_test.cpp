@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -81,6 +82,17 @@ TEST(RunnerTest, AScriptStepNamingNothingExitsTwo) {
   const RunResult r = RunTorvane(kFixtures + " --scene Headless --frames 10 --script " + script);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("Nowhere/Nothing"), std::string::npos) << r.err;
+}
+
+// The shipped stage switches the engine log off on its second frame; an error that ends the run
+// later is not log output and still reaches stderr.
+TEST(RunnerTest, AfterTheLogIsOffAnErrorThatEndsTheRunStillReachesStderr) {
+  const std::string script = WriteTemp("late_bad_script.json",
+                                       R"({"steps": [{"frame": 30, "tap": "Stage/NoSuchPiece"}]})");
+  const RunResult r = RunTorvane("--headless --frames 60 --script " + script);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Stage/NoSuchPiece"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 TEST(RunnerTest, TheSameScriptGivesTheSameStateDumpTwice) {

@@ -5,7 +5,7 @@
 #include "engine/render/graphics.h"
 #include "engine/rx/frame_streams.h"
 #include "engine/sdk/sdk.h"
-#include "engine/ui/screen.h"
+#include "engine/platform/screen.h"
 
 namespace engine::sdk {
 

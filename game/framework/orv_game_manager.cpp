@@ -47,7 +47,9 @@ void OrvGameManager::OnStart() {
 engine::Routine OrvGameManager::InitGameSettings() {
   co_await engine::NextFrame{};
   engine::Application::set_targetFrameRate(60);
-  engine::Application::set_logEnabled(false);
+  // The authoring tools report to their user through the log (a recording saved, or not): in the
+  // authoring mode it stays on.
+  if (!engine::Application::isEditor()) engine::Application::set_logEnabled(false);
 }
 
 void OrvGameManager::OnApplicationPause(bool pauseStatus) {

@@ -50,7 +50,8 @@ class OrvGameManager : public OrvSingletonBehaviour<OrvGameManager> {
   static void set_CurrentStageNum(int n);
   float GetElapsedGameTime();
 
-  // The settings routine: the next frame, frame rate 60 and the engine log off.
+  // The settings routine: the next frame, frame rate 60 and the engine log off (kept on in the
+  // authoring mode).
   engine::Routine InitGameSettings();
   void Init() {}
 

@@ -68,6 +68,17 @@ TEST_F(OrvGameManagerTest, FrameRateAndLogOffTakeEffectOnTheSecondFrame) {
   EXPECT_TRUE(log.entries().empty());
 }
 
+TEST_F(OrvGameManagerTest, InTheAuthoringModeTheLogStaysOnForTheTools) {
+  Application::set_isEditor(true);
+  Runtime rt;
+  Make();
+  rt.Step(0.02f);
+  rt.Step(0.02f);
+  EXPECT_EQ(Application::targetFrameRate(), 60);
+  EXPECT_TRUE(Log::enabled());
+  Application::set_isEditor(false);
+}
+
 TEST_F(OrvGameManagerTest, EachReturnFromTheBackgroundReconnectsOnce) {
   Runtime rt;
   Make();

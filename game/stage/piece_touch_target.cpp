@@ -2,6 +2,7 @@
 
 #include "engine/core/field_codec.h"
 #include "game/model/piece_model.h"
+#include "game/stage/piece_view.h"
 #include "game/stage/plate_view.h"
 
 namespace Torvane {
@@ -23,7 +24,11 @@ bool PieceTouchTarget::IsCovered() const {
 
 void PieceTouchTarget::OnTouch() {
   if (!_model) return;  // not assembled yet
-  if (IsCovered()) return;
+  if (IsCovered()) {
+    // Nothing reaches the stage; only the player is told.
+    if (auto* view = gameObject().GetComponent<PieceView>()) view->Refuse();
+    return;
+  }
   InGameInputManager* input = InGameInputManager::I();
   if (!input) throw engine::MissingReferenceError("missing reference to InGameInputManager");
   input->TouchPiece(_model);

@@ -1,6 +1,9 @@
 #include "game/stage/piece_view.h"
 
+#include <cmath>
 #include "engine/core/field_codec.h"
+
+#include "engine/render/renderers.h"
 #include "engine/tween/tween.h"
 #include "game/framework/orv_audio_manager.h"
 #include "game/model/parameter.h"
@@ -251,6 +254,49 @@ engine::Sequence PieceView::PieceMove(PieceMoveType type, engine::Transform* tar
   return seq;
 }
 
+void PieceView::Refuse() {
+  PlaySE(_refuseSEName);
+  if (_shake.IsActive()) return;
+  engine::Transform* head = _headTransform.TryGet();
+  if (!head) return;
+  const engine::Vector3 rest = head->localPosition();
+  engine::Ref<engine::Transform> h(head);
+  auto at = [h, rest](float t) {
+    // Three swings that die away, a tenth of the head's width at most.
+    if (h)
+      h->set_localPosition(rest +
+                           engine::Vector3{0.06f * std::sin(t * 6 * 3.14159265f) * (1 - t), 0, 0});
+  };
+  auto t = std::make_shared<float>(0.0f);
+  _shake = engine::tween::To([t] { return *t; },
+                             [t, at](float v) {
+                               *t = v;
+                               at(v);
+                             },
+                             1.0f, 0.3f)
+               .SetEase(engine::Ease::Linear)
+               .SetLink(head->gameObject())
+               .OnKill([at] { at(1); });
+}
+
+void PieceView::SetCovered(bool covered) {
+  if (covered == _drawnCovered) return;
+  _drawnCovered = covered;
+  if (_headColours.empty())
+    if (engine::Transform* head = _headTransform.TryGet())
+      for (engine::MeshRenderer* r :
+           head->gameObject().GetComponentsInChildren<engine::MeshRenderer>())
+        _headColours.emplace_back(r, r->material().color);
+  // The cap and its mark fade halfway to the board's colour, and come back exactly.
+  const engine::Color board{0.30f, 0.34f, 0.42f, 1};
+  for (auto& [renderer, colour] : _headColours)
+    if (engine::MeshRenderer* r = renderer.TryGet())
+      r->material().color = covered
+                                ? engine::Color{(colour.r + board.r) / 2, (colour.g + board.g) / 2,
+                                                (colour.b + board.b) / 2, colour.a}
+                                : colour;
+}
+
 }  // namespace Torvane
 
 using namespace Torvane;
@@ -265,4 +311,5 @@ TORVANE_TYPE(PieceView, "PieceView") {
   t.Field("_stockPickEffect", &PieceView::_stockPickEffect);
   t.Field("_stoIntoEffect", &PieceView::_stoIntoEffect);
   t.Field("_orderIntoEffect", &PieceView::_orderIntoEffect);
+  t.Field("_refuseSEName", &PieceView::_refuseSEName);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -12,6 +13,8 @@
 #include "engine/ui/rect_transform.h"
 #include "game/framework/orv_audio_manager.h"
 #include "game/motion/order_vm.h"
+#include "game/stage/piece_view.h"
+#include "game/stage/plate_view.h"
 #include "tests/game/stage/ingame_fixture.h"
 
 using namespace Torvane;
@@ -104,7 +107,8 @@ TEST_F(IngameTest, AWinningSequenceClearsTheStageAndTheClearPanelFollowsAfterIts
   const auto* se = OrvAudioManager::I()->SESource().clip().get();
   ASSERT_NE(se, nullptr);
   EXPECT_EQ(se->name(), "clear");
-  EXPECT_FALSE(engine::SceneManager::GetActiveScene()->Find("UI/SafeArea/Hint")->activeInHierarchy());
+  EXPECT_FALSE(
+      engine::SceneManager::GetActiveScene()->Find("UI/SafeArea/Hint")->activeInHierarchy());
   for (const auto& box : engine::FindFirstObjectByType<OrderVM>()->Views()) {
     EXPECT_TRUE(box->_animator->IsInState("Clear")) << box->gameObject().path();
     EXPECT_TRUE(box->transform().Find("Done")->gameObject().activeSelf());
@@ -171,6 +175,82 @@ TEST_F(IngameTest, ACoveredPieceIgnoresTheTap) {
   EXPECT_FALSE(covered->Model()->IsPicking());
   EXPECT_EQ(FreeSlots(), 5);
   EXPECT_EQ(Model().Order()->CurrentOrderStockCount(), 0);
+}
+
+// Whether a plate of a layer above this piece is drawn over any point of the disc of radius r
+// around the piece's centre, from the plates' outlines alone (no physics).
+bool DrawnUnderAPlateAbove(PieceVM& piece, float r) {
+  auto inside = [](const std::vector<engine::Vector2>& poly, engine::Vector2 p) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+      if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+          p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+        in = !in;
+    return in;
+  };
+  const engine::Vector3 c = piece.transform().position();
+  std::vector<engine::Vector2> samples = {{c.x, c.y}};
+  for (float k : {0.5f, 1.0f})
+    for (int i = 0; i < 32; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / 32;
+      samples.push_back({c.x + k * r * std::cos(a), c.y + k * r * std::sin(a)});
+    }
+  for (PlateView* plate : engine::FindObjectsByType<PlateView>()) {
+    if (!plate->gameObject().activeInHierarchy() || plate->Layer() >= piece.Model()->Layer())
+      continue;
+    const engine::PolygonCollider2D& col = plate->Collider();
+    std::vector<engine::Vector2> poly;
+    for (const engine::Vector2& p : col.points()) {
+      const engine::Vector3 w = col.transform().TransformPoint({p.x, p.y, 0});
+      poly.push_back({w.x, w.y});
+    }
+    for (const engine::Vector2& s : samples)
+      if (inside(poly, s)) return true;
+  }
+  return false;
+}
+
+// What the player sees decides: a cap drawn whole is tappable, a cap a plate above is drawn
+// over is not, and is drawn faded until it is free.
+TEST_F(IngameTest, TheCoverTestAgreesWithTheDrawnCaps) {
+  constexpr float kCap = 0.31f;  // the drawn cap's radius
+  int free = 0, covered = 0;
+  PieceVM* refused = nullptr;
+  PieceVM* accepted = nullptr;
+  for (auto* p : Pieces()) {
+    const bool cover = p->gameObject().GetComponent<PieceTouchTarget>()->IsCovered();
+    const auto* view = p->gameObject().GetComponent<PieceView>();
+    EXPECT_EQ(view->IsDrawnCovered(), cover) << p->gameObject().path();
+    if (!DrawnUnderAPlateAbove(*p, kCap)) {
+      EXPECT_FALSE(cover) << p->gameObject().path() << ": its whole cap is drawn";
+      ++free;
+      if (Free(*p)) accepted = p;
+    } else if (DrawnUnderAPlateAbove(*p, kCap * 0.85f)) {
+      EXPECT_TRUE(cover) << p->gameObject().path() << ": a plate above is drawn over its cap";
+      ++covered;
+      // One whose centre still shows, so that a tap there reaches the screw.
+      const engine::Vector3 at = p->transform().position();
+      const auto hit = engine::Physics2D::Raycast({at.x, at.y}, {0, 0});
+      if (hit && &hit.collider->gameObject() == &p->gameObject()) refused = p;
+    }
+  }
+  EXPECT_GT(free, 0);
+  EXPECT_GT(covered, 0);
+  ASSERT_NE(refused, nullptr);
+  ASSERT_NE(accepted, nullptr);
+
+  // A refused tap shakes the screw and makes a soft sound; nothing reaches the stage.
+  Tap(*refused);
+  const auto* refusedView = refused->gameObject().GetComponent<PieceView>();
+  EXPECT_TRUE(refusedView->IsShaking());
+  EXPECT_EQ(OrvAudioManager::I()->SESource().clip()->name(), "refuse");
+  Step(30);
+  EXPECT_FALSE(refusedView->IsShaking());
+  EXPECT_FALSE(refused->Model()->IsPicking());
+  EXPECT_NEAR(refusedView->_headTransform->localPosition().x, 0, 1e-6f) << "back at rest";
+
+  Tap(*accepted);
+  EXPECT_TRUE(accepted->Model()->IsPicking());
 }
 
 TEST_F(IngameTest, ATapOnAUIControlDoesNotReachTheStage) {

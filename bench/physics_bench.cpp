@@ -2,6 +2,10 @@
 // 1,000 small bodies piled in a walled box, through our layer (components, transform sync,
 // write-back, collision-enter delivery) and as the same bodies stepped by bare Box2D. The ratio
 // benchmark steps both in the same loop and reports ours / bare.
+//
+// That world is dominated by contacts between root bodies, so it hides what the game's own stages
+// cost: deep hierarchies of pieces and plates whose placement must be followed. The in-game ratio
+// loads a stage, copies its library world body for body into a bare one and steps both.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -10,12 +14,14 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics2d/physics2d.h"
 #include "engine/physics2d/world.h"
+#include "bench/game_rig.h"
 
 using namespace engine;
 
@@ -188,6 +194,103 @@ void BM_FixedStepRatio(benchmark::State& state) {
   state.counters["contacts_bare"] = static_cast<double>(bare.world->GetContactCount());
 }
 BENCHMARK(BM_FixedStepRatio)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A copy of a library world, body for body: the same shapes, masses, velocities, joints and
+// sleep states, without our listener and filter.
+std::unique_ptr<b2World> CopyWorld(b2World& from) {
+  auto to = std::make_unique<b2World>(from.GetGravity());
+  to->SetAllowSleeping(from.GetAllowSleeping());
+  std::unordered_map<const b2Body*, b2Body*> copies;
+  for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+    b2BodyDef def;
+    def.type = b->GetType();
+    def.position = b->GetPosition();
+    def.angle = b->GetAngle();
+    def.linearVelocity = b->GetLinearVelocity();
+    def.angularVelocity = b->GetAngularVelocity();
+    def.linearDamping = b->GetLinearDamping();
+    def.angularDamping = b->GetAngularDamping();
+    def.allowSleep = b->IsSleepingAllowed();
+    def.awake = b->IsAwake();
+    def.fixedRotation = b->IsFixedRotation();
+    def.bullet = b->IsBullet();
+    def.enabled = b->IsEnabled();
+    def.gravityScale = b->GetGravityScale();
+    b2Body* c = to->CreateBody(&def);
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+      b2FixtureDef fd;
+      fd.shape = f->GetShape();
+      fd.density = f->GetDensity();
+      fd.friction = f->GetFriction();
+      fd.restitution = f->GetRestitution();
+      fd.isSensor = f->IsSensor();
+      fd.filter = f->GetFilterData();
+      c->CreateFixture(&fd);
+    }
+    if (def.type == b2_dynamicBody) {
+      b2MassData md;
+      b->GetMassData(&md);
+      c->SetMassData(&md);
+    }
+    c->SetAwake(b->IsAwake());
+    copies.emplace(b, c);
+  }
+  for (b2Joint* j = from.GetJointList(); j; j = j->GetNext()) {
+    if (j->GetType() != e_revoluteJoint) continue;  // the only kind the engine makes
+    auto* r = static_cast<b2RevoluteJoint*>(j);
+    b2RevoluteJointDef def;
+    def.bodyA = copies.at(r->GetBodyA());
+    def.bodyB = copies.at(r->GetBodyB());
+    def.localAnchorA = r->GetLocalAnchorA();
+    def.localAnchorB = r->GetLocalAnchorB();
+    def.referenceAngle = r->GetReferenceAngle();
+    def.collideConnected = r->GetCollideConnected();
+    def.enableLimit = r->IsLimitEnabled();
+    def.lowerAngle = r->GetLowerLimit();
+    def.upperAngle = r->GetUpperLimit();
+    def.enableMotor = r->IsMotorEnabled();
+    def.motorSpeed = r->GetMotorSpeed();
+    def.maxMotorTorque = r->GetMaxMotorTorque();
+    to->CreateJoint(&def);
+  }
+  return to;
+}
+
+// A stage started and left to settle for a second, then our step (sync, step, write-back,
+// delivery) against the library's step of its copy, alternately in one loop. The reported time is
+// ours, the counter the ratio. Argument: plates of a generated stage, 0 for the shipped one.
+void BM_InGameStepRatio(benchmark::State& state) {
+  torvane_bench::InGame game(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 60; ++i) game.rt.Step(torvane_bench::kFrame);
+  auto& world = detail::PhysicsWorld2D::Get();
+  world.Sync();
+  auto bare = CopyWorld(world.world());
+  using Clock = std::chrono::steady_clock;
+  double oursSeconds = 0, bareSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    world.Step(Time::fixedDeltaTime());
+    const auto t1 = Clock::now();
+    bare->Step(Time::fixedDeltaTime(), 8, 3);
+    const auto t2 = Clock::now();
+    const double a = std::chrono::duration<double>(t1 - t0).count();
+    oursSeconds += a;
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(a);
+  }
+  state.counters["ours_us"] = oursSeconds / static_cast<double>(state.iterations()) * 1e6;
+  state.counters["bare_us"] = bareSeconds / static_cast<double>(state.iterations()) * 1e6;
+  state.counters["ratio"] = oursSeconds / bareSeconds;
+  state.counters["bodies"] = static_cast<double>(world.world().GetBodyCount());
+  state.counters["contacts_ours"] = static_cast<double>(world.world().GetContactCount());
+  state.counters["contacts_bare"] = static_cast<double>(bare->GetContactCount());
+}
+BENCHMARK(BM_InGameStepRatio)
+    ->ArgName("plates")
+    ->Arg(0)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -17,11 +17,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/game_rig.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics2d/physics2d.h"
 #include "engine/physics2d/world.h"
-#include "bench/game_rig.h"
 
 using namespace engine;
 

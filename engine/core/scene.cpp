@@ -8,7 +8,10 @@ Scene::~Scene() = default;
 
 SceneObject& Scene::AddRoot(std::unique_ptr<SceneObject> root) {
   SceneObject& ref = *root;
-  root->parent_ = nullptr;
+  if (root->parent_) {
+    root->parent_ = nullptr;
+    root->transform().Moved();
+  }
   root->SetSceneRecursive(this);
   roots_.push_back(std::move(root));
   if (live_ && Runtime::HasCurrent()) Runtime::Current().RefreshActivation(ref);

@@ -53,6 +53,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> c) {
 SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
   SceneObject& ref = *child;
   child->parent_ = this;
+  child->transform().Moved();
   child->SetSceneRecursive(scene_);
   children_.push_back(std::move(child));
   if (scene_ && scene_->isLive() && Runtime::HasCurrent())
@@ -66,6 +67,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
       auto node = std::move(*it);
       children_.erase(it);
       node->parent_ = nullptr;
+      node->transform().Moved();
       return node;
     }
   return nullptr;

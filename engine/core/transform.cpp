@@ -12,6 +12,60 @@
 
 namespace engine {
 
+void TransformWatch::Watch(Transform& t) {
+  if (watched_ == &t) return;
+  Unwatch();
+  watched_ = &t;
+  next_ = t.watches_;
+  t.watches_ = this;
+}
+
+void TransformWatch::Unwatch() {
+  if (!watched_) return;
+  for (TransformWatch** w = &watched_->watches_; *w; w = &(*w)->next_)
+    if (*w == this) {
+      *w = next_;
+      break;
+    }
+  watched_ = nullptr;
+  next_ = nullptr;
+}
+
+Transform::~Transform() {
+  for (TransformWatch* w = watches_; w;) {
+    TransformWatch* next = w->next_;
+    w->watched_ = nullptr;
+    w->next_ = nullptr;
+    w = next;
+  }
+}
+
+void Transform::Moved() {
+  if (!world_valid_) return;
+  world_valid_ = false;
+  for (TransformWatch* w = watches_; w; w = w->next_) w->OnTransformMoved();
+  if (owner_)
+    for (const auto& ch : gameObject().children()) ch->transform().Moved();
+}
+
+void Transform::Validate() const {
+  if (world_valid_) return;
+  // The same products, in the same order, as composing the local placements from the root down.
+  const Matrix4 local = glm::translate(Matrix4(1), local_position_) *
+                        glm::mat4_cast(local_rotation_) * glm::scale(Matrix4(1), local_scale_);
+  if (const Transform* p = parent()) {
+    p->Validate();
+    world_ = p->world_ * local;
+    world_rotation_ = p->world_rotation_ * local_rotation_;
+    world_scale_ = p->world_scale_ * local_scale_;
+  } else {
+    world_ = local;
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+  }
+  world_valid_ = true;
+}
+
 Transform* Transform::parent() const {
   SceneObject* p = gameObject().parent();
   return p ? &p->transform() : nullptr;
@@ -113,6 +167,9 @@ void Transform::SetParent(Transform* new_parent, bool worldPositionStays) {
     me.parent_ = nullptr;
     s->roots_.push_back(std::move(node));
   }
+  // Valid or not, everything below may now sit elsewhere.
+  world_valid_ = true;
+  Moved();
 
   if (worldPositionStays) {
     set_position(wp);
@@ -120,6 +177,7 @@ void Transform::SetParent(Transform* new_parent, bool worldPositionStays) {
     const Vector3 ps = parent() ? parent()->lossyScale() : Vector3{1, 1, 1};
     auto safe_div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     local_scale_ = {safe_div(ws.x, ps.x), safe_div(ws.y, ps.y), safe_div(ws.z, ps.z)};
+    Moved();
   }
   if (me.scene() && me.scene()->isLive() && Runtime::HasCurrent())
     Runtime::Current().RefreshActivation(me);
@@ -127,19 +185,20 @@ void Transform::SetParent(Transform* new_parent, bool worldPositionStays) {
 
 void Transform::set_localPosition(Vector3 p) {
   local_position_ = p;
+  Moved();
 }
 void Transform::set_localRotation(Quaternion q) {
   local_rotation_ = glm::normalize(q);
+  Moved();
 }
 void Transform::set_localScale(Vector3 s) {
   local_scale_ = s;
+  Moved();
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
-  Matrix4 local = glm::translate(Matrix4(1), local_position_) * glm::mat4_cast(local_rotation_) *
-                  glm::scale(Matrix4(1), local_scale_);
-  const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  Validate();
+  return world_;
 }
 
 Matrix4 Transform::worldToLocalMatrix() const {
@@ -154,21 +213,23 @@ Vector3 Transform::position() const {
 void Transform::set_position(Vector3 p) {
   const Transform* par = parent();
   local_position_ = par ? par->InverseTransformPoint(p) : p;
+  Moved();
 }
 
 Quaternion Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * local_rotation_ : local_rotation_;
+  Validate();
+  return world_rotation_;
 }
 
 void Transform::set_rotation(Quaternion q) {
   const Transform* p = parent();
   local_rotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * q : q);
+  Moved();
 }
 
 Vector3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? p->lossyScale() * local_scale_ : local_scale_;
+  Validate();
+  return world_scale_;
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {

@@ -8,9 +8,33 @@
 
 namespace engine {
 
+class Transform;
+
+// Told when the world placement of a watched transform may have changed: it or an ancestor was
+// moved, or it was given another parent. Between two tellings the watcher must read the world
+// placement (localToWorldMatrix) to be told again; a watch ends with the watcher or the transform.
+class TransformWatch {
+ public:
+  TransformWatch() = default;
+  TransformWatch(const TransformWatch&) = delete;
+  TransformWatch& operator=(const TransformWatch&) = delete;
+  virtual ~TransformWatch() { Unwatch(); }
+  void Watch(Transform& t);
+  void Unwatch();
+
+ protected:
+  virtual void OnTransformMoved() = 0;
+
+ private:
+  friend class Transform;
+  Transform* watched_ = nullptr;
+  TransformWatch* next_ = nullptr;
+};
+
 class Transform : public Component {
  public:
   Transform() = default;
+  ~Transform() override;
 
   // Hierarchy. Ownership of children stays with their scene objects; this is the view of it.
   Transform* parent() const;
@@ -63,9 +87,23 @@ class Transform : public Component {
   void Translate(Vector3 delta, bool worldSpace = false);
 
  private:
+  friend class SceneObject;
+  friend class Scene;
+  friend class TransformWatch;
+  // The world placement is cached; a change invalidates this transform and everything below it.
+  // A transform whose cache is invalid has an invalid parent or none valid yet, so a walk stops
+  // at the first one already invalid.
+  void Moved();
+  void Validate() const;
+
   Vector3 local_position_{0, 0, 0};
   Quaternion local_rotation_{1, 0, 0, 0};
   Vector3 local_scale_{1, 1, 1};
+  mutable Matrix4 world_{1};
+  mutable Quaternion world_rotation_{1, 0, 0, 0};
+  mutable Vector3 world_scale_{1, 1, 1};
+  mutable bool world_valid_ = false;
+  TransformWatch* watches_ = nullptr;
 };
 
 }  // namespace engine

@@ -47,6 +47,7 @@ void HingeJoint2D::OnDisable() {
 
 void HingeJoint2D::MarkDirty() {
   dirty_ = true;
+  if (auto* w = detail::PhysicsWorld2D::Find()) w->SyncAllNext();
 }
 
 void HingeJoint2D::PlaceAnchor() {

@@ -50,6 +50,11 @@ void Collider2D::OnDisable() {
 
 void Collider2D::MarkDirty() {
   dirty_ = true;
+  if (world_) world_->SyncAllNext();
+}
+
+void Collider2D::OnTransformMoved() {
+  if (world_) world_->Moved(*this);
 }
 
 void Collider2D::set_isTrigger(bool on) {

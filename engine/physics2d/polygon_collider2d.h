@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/math/math.h"
 
 class b2Fixture;
@@ -32,7 +33,7 @@ class PolygonOutline {
   std::vector<std::vector<Vector2>> pieces_;
 };
 
-class Collider2D : public Behaviour {
+class Collider2D : public Behaviour, private TransformWatch {
  public:
   ~Collider2D() override;
 
@@ -59,6 +60,10 @@ class Collider2D : public Behaviour {
 
  private:
   friend class detail::PhysicsWorld2D;
+  void OnTransformMoved() override;
+  detail::PhysicsWorld2D* world_ = nullptr;  // while registered
+  long long seq_ = 0;                        // registration order
+  bool queued_ = false;                      // waits in the world's list of moved colliders
   std::vector<b2Fixture*> fixtures_;
   b2Body* host_ = nullptr;
   Rigidbody2D* body_ = nullptr;

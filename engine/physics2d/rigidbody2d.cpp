@@ -21,6 +21,11 @@ void Rigidbody2D::OnDisable() {
 
 void Rigidbody2D::MarkDirty() {
   dirty_ = true;
+  if (world_) world_->SyncAllNext();
+}
+
+void Rigidbody2D::OnTransformMoved() {
+  if (world_) world_->Moved(*this);
 }
 
 void Rigidbody2D::set_bodyType(RigidbodyType2D t) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/math/math.h"
 
 class b2Body;
@@ -35,7 +36,7 @@ class PhysicsWorld2D;
 
 // Switched off (or on an inactive object) the body leaves the simulation and its colliders fall
 // back to the next body above them, or to the static world.
-class Rigidbody2D : public Behaviour {
+class Rigidbody2D : public Behaviour, private TransformWatch {
  public:
   ~Rigidbody2D() override;
 
@@ -80,6 +81,10 @@ class Rigidbody2D : public Behaviour {
  private:
   friend class detail::PhysicsWorld2D;
   void MarkDirty();
+  void OnTransformMoved() override;
+  detail::PhysicsWorld2D* world_ = nullptr;  // while registered
+  long long seq_ = 0;                        // registration order
+  bool queued_ = false;                      // waits in the world's list of moved bodies
   b2Body* body_ = nullptr;
   bool dirty_ = true;  // settings not yet given to the body
   Vector2 synced_position_{0, 0};

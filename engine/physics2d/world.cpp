@@ -64,8 +64,14 @@ PhysicsWorld2D::PhysicsWorld2D() : rt_(Runtime::Current()) {
 PhysicsWorld2D::~PhysicsWorld2D() {
   rt_.RemoveHook(hook_);
   // Components outliving the world (never the case for scene objects) must not touch it.
-  for (Rigidbody2D* rb : bodies_) rb->body_ = nullptr;
+  for (Rigidbody2D* rb : bodies_) {
+    rb->body_ = nullptr;
+    rb->world_ = nullptr;
+    rb->Unwatch();
+  }
   for (Collider2D* c : colliders_) {
+    c->world_ = nullptr;
+    c->Unwatch();
     c->fixtures_.clear();
     c->host_ = nullptr;
     c->body_ = nullptr;
@@ -82,12 +88,22 @@ void PhysicsWorld2D::Add(Rigidbody2D& rb) {
   bodies_.push_back(&rb);
   body_of_object_.try_emplace(&rb.gameObject(), &rb);
   rb.dirty_ = true;
+  rb.world_ = this;
+  rb.seq_ = next_seq_++;
+  rb.queued_ = false;
+  rb.Watch(rb.transform());
+  sync_all_ = true;
 }
 
 void PhysicsWorld2D::Remove(Rigidbody2D& rb) {
   auto it = std::find(bodies_.begin(), bodies_.end(), &rb);
   if (it == bodies_.end()) return;
   bodies_.erase(it);
+  // The transform may be gone already (an object frees its transform first); its end ended the
+  // watch then.
+  rb.Unwatch();
+  rb.world_ = nullptr;
+  sync_all_ = true;
   if (auto o = body_of_object_.find(&rb.gameObject());
       o != body_of_object_.end() && o->second == &rb) {
     body_of_object_.erase(o);
@@ -119,6 +135,11 @@ void PhysicsWorld2D::Add(Collider2D& c) {
   if (std::find(colliders_.begin(), colliders_.end(), &c) != colliders_.end()) return;
   colliders_.push_back(&c);
   c.dirty_ = true;
+  c.world_ = this;
+  c.seq_ = next_seq_++;
+  c.queued_ = false;
+  c.Watch(c.transform());
+  sync_all_ = true;
 }
 
 void PhysicsWorld2D::Remove(Collider2D& c) {
@@ -126,6 +147,9 @@ void PhysicsWorld2D::Remove(Collider2D& c) {
   if (it == colliders_.end()) return;
   DestroyFixtures(c);
   colliders_.erase(it);
+  c.Unwatch();
+  c.world_ = nullptr;
+  sync_all_ = true;
   std::erase_if(entered_, [&](const Enter& e) { return e.a.TryGet() == &c || e.b.TryGet() == &c; });
 }
 
@@ -139,6 +163,7 @@ void PhysicsWorld2D::Add(HingeJoint2D& j) {
   if (std::find(joints_.begin(), joints_.end(), &j) != joints_.end()) return;
   joints_.push_back(&j);
   j.dirty_ = true;
+  sync_all_ = true;
 }
 
 void PhysicsWorld2D::Remove(HingeJoint2D& j) {
@@ -146,6 +171,7 @@ void PhysicsWorld2D::Remove(HingeJoint2D& j) {
   if (it == joints_.end()) return;
   DestroyJoint(j);
   joints_.erase(it);
+  sync_all_ = true;
 }
 
 // ---- keeping the library's world in line
@@ -209,45 +235,87 @@ void PhysicsWorld2D::ApplyMass(Rigidbody2D& rb) {
 
 void PhysicsWorld2D::Sync() {
   if (in_step_) return;
+  if (sync_all_)
+    SyncAll();
+  else
+    SyncMoved();
+}
+
+void PhysicsWorld2D::SyncAll() {
+  moved_bodies_.clear();
+  moved_colliders_.clear();
   for (Rigidbody2D* rb : bodies_) {
-    if (!rb->body_) {
+    rb->queued_ = false;
+    if (!rb->body_)
       CreateBody(*rb);
-    } else {
-      const Transform& t = rb->transform();
-      const Vector3 p = t.position();
-      const float angle = AngleOf(t.rotation());
-      const Vector2 pos{p.x, p.y};
-      rb->pose_position_ = pos;
-      rb->pose_angle_ = angle;
-      const Vector2 d = pos - rb->synced_position_;
-      if (std::abs(d.x) > 1e-4f * (1 + std::abs(pos.x)) ||
-          std::abs(d.y) > 1e-4f * (1 + std::abs(pos.y)) ||
-          std::abs(AngleDifference(angle, rb->synced_angle_)) > 1e-4f) {
-        // Moved from code: the body jumps there and keeps its velocity.
-        rb->body_->SetTransform(B2(pos), angle);
-        rb->body_->SetAwake(true);
-        rb->synced_position_ = pos;
-        rb->synced_angle_ = angle;
-      }
-    }
+    else
+      SyncPose(*rb);
+    (void)rb->transform().localToWorldMatrix();  // read, so that its next move is told
   }
   for (Rigidbody2D* rb : bodies_)
     if (rb->dirty_) ApplySettings(*rb);
   std::vector<Rigidbody2D*> reshaped;
-  for (Collider2D* c : colliders_) {
-    Rigidbody2D* before = c->body_;
-    const size_t fixtures = c->fixtures_.size();
-    SyncCollider(*c);
-    if (c->body_ != before || c->fixtures_.size() != fixtures || c->dirty_) {
-      if (before) reshaped.push_back(before);
-      if (c->body_) reshaped.push_back(c->body_);
-    }
-    c->dirty_ = false;
-  }
+  for (Collider2D* c : colliders_) SyncColliderOf(*c, reshaped);
   for (Rigidbody2D* rb : reshaped)
-    if (rb->body_ && std::find(bodies_.begin(), bodies_.end(), rb) != bodies_.end()) ApplyMass(*rb);
+    if (rb->body_ && rb->world_ == this) ApplyMass(*rb);
+  // A joint that cannot be made yet waits for a body to be added or changed, which syncs all.
   for (HingeJoint2D* j : joints_)
     if (j->dirty_) SyncJoint(*j);
+  sync_all_ = false;
+}
+
+void PhysicsWorld2D::SyncMoved() {
+  if (moved_bodies_.empty() && moved_colliders_.empty()) return;
+  // In registration order, as a sync of all would meet them: the library's results depend on
+  // the order bodies are moved and fixtures made.
+  auto bodies = std::move(moved_bodies_);
+  auto colliders = std::move(moved_colliders_);
+  moved_bodies_.clear();
+  moved_colliders_.clear();
+  auto earlier = [](const auto* a, const auto* b) { return a->seq_ < b->seq_; };
+  std::sort(bodies.begin(), bodies.end(), earlier);
+  std::sort(colliders.begin(), colliders.end(), earlier);
+  for (Rigidbody2D* rb : bodies) {
+    rb->queued_ = false;
+    SyncPose(*rb);
+    (void)rb->transform().localToWorldMatrix();
+  }
+  std::vector<Rigidbody2D*> reshaped;
+  for (Collider2D* c : colliders) SyncColliderOf(*c, reshaped);
+  for (Rigidbody2D* rb : reshaped)
+    if (rb->body_ && rb->world_ == this) ApplyMass(*rb);
+}
+
+void PhysicsWorld2D::SyncPose(Rigidbody2D& rb) {
+  const Transform& t = rb.transform();
+  const Vector3 p = t.position();
+  const float angle = AngleOf(t.rotation());
+  const Vector2 pos{p.x, p.y};
+  rb.pose_position_ = pos;
+  rb.pose_angle_ = angle;
+  const Vector2 d = pos - rb.synced_position_;
+  if (std::abs(d.x) > 1e-4f * (1 + std::abs(pos.x)) ||
+      std::abs(d.y) > 1e-4f * (1 + std::abs(pos.y)) ||
+      std::abs(AngleDifference(angle, rb.synced_angle_)) > 1e-4f) {
+    // Moved from code: the body jumps there and keeps its velocity.
+    rb.body_->SetTransform(B2(pos), angle);
+    rb.body_->SetAwake(true);
+    rb.synced_position_ = pos;
+    rb.synced_angle_ = angle;
+  }
+}
+
+void PhysicsWorld2D::SyncColliderOf(Collider2D& c, std::vector<Rigidbody2D*>& reshaped) {
+  c.queued_ = false;
+  Rigidbody2D* before = c.body_;
+  const size_t fixtures = c.fixtures_.size();
+  SyncCollider(c);
+  (void)c.transform().localToWorldMatrix();
+  if (c.body_ != before || c.fixtures_.size() != fixtures || c.dirty_) {
+    if (before) reshaped.push_back(before);
+    if (c.body_) reshaped.push_back(c.body_);
+  }
+  c.dirty_ = false;
 }
 
 void PhysicsWorld2D::SyncCollider(Collider2D& c) {

@@ -35,8 +35,17 @@ class PhysicsWorld2D : public Service, private b2ContactListener, private b2Cont
   void Remove(HingeJoint2D& j);
   void Forget(const Collider2D& c);  // drops its ignored pairs, when it is freed
 
-  // Brings the library's world in line with the components and their transforms.
+  // Brings the library's world in line with the components and their transforms. Only bodies
+  // and colliders whose transforms moved are looked at, unless something was added, removed or
+  // changed in its settings since the last sync; then all are, in registration order.
   void Sync();
+  void SyncAllNext() { sync_all_ = true; }
+  void Moved(Rigidbody2D& rb) {
+    if (!rb.queued_) rb.queued_ = true, moved_bodies_.push_back(&rb);
+  }
+  void Moved(Collider2D& c) {
+    if (!c.queued_) c.queued_ = true, moved_colliders_.push_back(&c);
+  }
   // One fixed step: sync, simulate, write positions back, deliver collision-enter events.
   void Step(float dt);
 
@@ -65,6 +74,11 @@ class PhysicsWorld2D : public Service, private b2ContactListener, private b2Cont
   void CreateBody(Rigidbody2D& rb);
   void ApplySettings(Rigidbody2D& rb);
   void ApplyMass(Rigidbody2D& rb);
+  void SyncAll();
+  void SyncMoved();
+  void SyncPose(Rigidbody2D& rb);
+  // Syncs one collider and notes the bodies whose mass must be worked out again.
+  void SyncColliderOf(Collider2D& c, std::vector<Rigidbody2D*>& reshaped);
   void SyncCollider(Collider2D& c);
   void DestroyFixtures(Collider2D& c);
   void BuildFixtures(Collider2D& c);
@@ -96,6 +110,10 @@ class PhysicsWorld2D : public Service, private b2ContactListener, private b2Cont
   std::unordered_map<const SceneObject*, Rigidbody2D*> body_of_object_;
   std::vector<Collider2D*> colliders_;
   std::vector<HingeJoint2D*> joints_;
+  long long next_seq_ = 0;
+  bool sync_all_ = true;
+  std::vector<Rigidbody2D*> moved_bodies_;  // may name removed ones while sync_all_ is set
+  std::vector<Collider2D*> moved_colliders_;
   std::set<Pair> ignored_;
   // Fixture contacts touching, per collider pair. A pair whose last contact ends and another
   // begins within one step (a multi-piece collider rolling from piece to piece) stays in touch.

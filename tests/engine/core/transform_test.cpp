@@ -60,6 +60,61 @@ TEST(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
   ExpectNear(c.transform().position(), p.transform().TransformPoint(local));
 }
 
+// World placements are cached: every change above a transform must reach it, and a watch hears
+// of each move once until the placement is read again.
+TEST(TransformTest, CachedWorldPlacementFollowsEveryChangeAbove) {
+  struct Counter : TransformWatch {
+    int moves = 0;
+    void OnTransformMoved() override { ++moves; }
+  };
+  Runtime rt;
+  SceneObject& a = CreateObject("a");
+  SceneObject& b = CreateObject("b", &a.transform());
+  SceneObject& c = CreateObject("c", &b.transform());
+  SceneObject& other = CreateObject("other");
+  other.transform().set_position({0, 100, 0});
+  c.transform().set_localPosition({1, 0, 0});
+  Counter watch;
+  watch.Watch(c.transform());
+  ExpectNear(c.transform().position(), {1, 0, 0});
+  (void)c.transform().localToWorldMatrix();
+
+  a.transform().set_position({5, 0, 0});
+  ExpectNear(c.transform().position(), {6, 0, 0});
+  EXPECT_EQ(watch.moves, 1);
+  a.transform().set_localScale({2, 2, 2});  // not read since: no second telling
+  EXPECT_EQ(watch.moves, 1);
+  ExpectNear(c.transform().position(), {7, 0, 0});
+  ExpectNear(c.transform().lossyScale(), {2, 2, 2});
+  (void)c.transform().localToWorldMatrix();
+
+  b.transform().set_localEulerAngles({0, 0, 90});
+  EXPECT_EQ(watch.moves, 2);
+  ExpectNear(c.transform().position(), {5, 2, 0});
+  ExpectNear(c.transform().right(), {0, 1, 0});
+  (void)c.transform().localToWorldMatrix();
+
+  b.transform().SetParent(&other.transform(), false);
+  EXPECT_EQ(watch.moves, 3);
+  ExpectNear(c.transform().position(), {0, 101, 0});
+  ExpectNear(c.transform().lossyScale(), {1, 1, 1});
+  b.transform().SetParent(&a.transform(), true);
+  ExpectNear(c.transform().position(), {0, 101, 0});
+  a.transform().set_position({0, 0, 0});
+  ExpectNear(c.transform().position(), {-5, 101, 0});
+
+  watch.Unwatch();
+  (void)c.transform().localToWorldMatrix();
+  a.transform().set_position({1, 1, 1});
+  EXPECT_EQ(watch.moves, 4) << "the second reparenting told it, nothing after the watch ended";
+  // A watch outlives its transform quietly.
+  Counter orphan;
+  orphan.Watch(c.transform());
+  Destroy(&c);
+  rt.Step(0.02f);
+  EXPECT_EQ(orphan.moves, 0);
+}
+
 TEST(TransformTest, SiblingOrderAndFindByPath) {
   Runtime rt;
   SceneObject& root = CreateObject("root");

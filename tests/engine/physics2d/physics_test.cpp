@@ -107,6 +107,55 @@ TEST_F(PhysicsTest, ChildColliderMovesWithTheBodyAboveIt) {
   EXPECT_EQ(Physics2D::OverlapPoint({p.x, p.y}), &col);
 }
 
+// Only what moved is synced, so every way of moving a collider from code must reach the world:
+// an ancestor without a body, a new parent (another body, or none), a scale, and a move between
+// two queries of one frame.
+TEST_F(PhysicsTest, CollidersFollowEveryKindOfMoveFromCode) {
+  SceneObject& board = CreateObject("Board");
+  SceneObject& left = CreateObject("Left", &board.transform());
+  left.AddComponent<Rigidbody2D>().set_bodyType(RigidbodyType2D::Kinematic);
+  SceneObject& right = CreateObject("Right", &board.transform());
+  right.transform().set_localPosition({10, 0, 0});
+  auto& rightBody = right.AddComponent<Rigidbody2D>();
+  rightBody.set_bodyType(RigidbodyType2D::Kinematic);
+  SceneObject& piece = CreateObject("Piece", &left.transform());
+  piece.transform().set_localPosition({0, 0, -0.1f});
+  SceneObject& shape = CreateObject("Shape", &piece.transform());
+  auto& col = shape.AddComponent<PolygonCollider2D>();
+  col.set_points(BoxPoints({0.5f, 0.5f}));
+  rt.Step(0.02f);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), &col);
+
+  board.transform().set_position({0, 3, 0});  // no body of its own
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 3}), &col);
+
+  piece.transform().SetParent(&right.transform(), false);
+  EXPECT_EQ(Physics2D::OverlapPoint({10, 3}), &col);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 3}), nullptr);
+  rt.Step(0.02f);
+  EXPECT_EQ(col.attachedRigidbody(), &rightBody);
+
+  piece.transform().SetParent(nullptr, true);  // the static world, where it is
+  EXPECT_EQ(Physics2D::OverlapPoint({10, 3}), &col);
+  EXPECT_EQ(col.attachedRigidbody(), nullptr);
+  right.transform().set_position({-20, 0, 0});
+  EXPECT_EQ(Physics2D::OverlapPoint({10, 3}), &col) << "no longer below the body that moved";
+
+  piece.transform().set_localScale({4, 1, 1});
+  EXPECT_EQ(Physics2D::OverlapPoint({11.5f, 3}), &col);
+  piece.transform().set_position({-5, -5, 0});
+  EXPECT_EQ(Physics2D::OverlapPoint({-5, -5}), &col);
+  EXPECT_EQ(Physics2D::OverlapPoint({11.5f, 3}), nullptr);
+  // A body that falls writes its transform back; its collider's queries follow it.
+  auto& falling = shape.AddComponent<Rigidbody2D>();
+  Run(0.5f);
+  const Vector3 p = shape.transform().position();
+  EXPECT_LT(p.y, -5.5f);
+  EXPECT_EQ(falling.position().y, p.y);
+  EXPECT_EQ(Physics2D::OverlapPoint({p.x, p.y}), &col);
+}
+
 TEST_F(PhysicsTest, FrozenBodiesStayPutUnderGravityAndStillReportCollisions) {
   SceneObject& frozen = Box("Frozen", {0, 0, 0}, {3, 0.5f});
   frozen.set_tag("Plate");

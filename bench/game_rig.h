@@ -8,7 +8,7 @@
 #include "engine/content/content.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
-#include "engine/ui/screen.h"
+#include "engine/platform/screen.h"
 #include "game/stage/in_game_scene_vm.h"
 #include "game/stage/stage_generator.h"
 

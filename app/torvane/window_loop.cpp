@@ -15,6 +15,7 @@
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
 #include "engine/render/graphics.h"
+#include "game/capture/user_mouse_recorder.h"
 
 using namespace engine;
 
@@ -36,6 +37,22 @@ void FitWindow(int screenW, int screenH, int& w, int& h) {
   const float s = std::min({1.0f, 0.9f * usable.w / screenW, 0.9f * usable.h / screenH});
   w = std::max(1, static_cast<int>(screenW * s));
   h = std::max(1, static_cast<int>(screenH * s));
+}
+
+// In authoring the title says whether the recorder is recording or playing back; the title is
+// never part of a picture of the game.
+void ShowRecorderState(std::string& shown) {
+  if (!Application::isEditor()) return;
+  std::string title = "Torvane (authoring)";
+  if (auto* r = FindFirstObjectByType<UserMouseRecorder>(); r && r->recorder()) {
+    if (r->recorder()->IsRecording())
+      title += " - recording (Q stops)";
+    else if (r->recorder()->IsSimulating())
+      title += " - playing (P stops)";
+  }
+  if (title == shown) return;
+  shown = title;
+  if (SDL_Window* w = Display::window()) SDL_SetWindowTitle(w, title.c_str());
 }
 
 bool Offscreen() {
@@ -69,6 +86,7 @@ int RunWindow(Runtime& rt, const Options& opt) {
   const bool pace = !Offscreen();
   auto last = std::chrono::steady_clock::now();
   int status = 0;
+  std::string title;
   for (int frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
     if (!Window::PumpEvents(rt)) break;
     const auto now = std::chrono::steady_clock::now();
@@ -80,6 +98,7 @@ int RunWindow(Runtime& rt, const Options& opt) {
     }
     last = now;
     rt.Step(dt);
+    ShowRecorderState(title);
     if (std::string err = rt.TakeLoadError(); !err.empty()) {
       status = Fail(err, 2);
       break;

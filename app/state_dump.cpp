@@ -1,6 +1,8 @@
 #include "app/state_dump.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -151,13 +153,17 @@ json DumpState() {
 void WriteStateDump(const json& dump, const std::string& fileOrDash) {
   const std::string text = dump.dump(2) + "\n";
   if (fileOrDash == "-") {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    errno = 0;
+    const bool ok =
+        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    if (!ok)
+      throw std::runtime_error("cannot write the state dump to standard output: " +
+                               std::string(errno ? std::strerror(errno) : "write error"));
     return;
   }
   std::string why;
   if (!engine::WriteFileAtomically(fileOrDash, text, &why))
-    throw std::runtime_error(fileOrDash + ": cannot write the state dump (" + why + ")");
+    throw std::runtime_error("cannot write the state dump " + fileOrDash + ": " + why);
 }
 
 }  // namespace torvane::app

@@ -1,7 +1,13 @@
 // The game executable: loads a scene from content and runs the frame loop.
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +17,7 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "app/state_dump.h"
+#include "app/stop_signal.h"
 #include "app/torvane/window_loop.h"
 #include "engine/content/content.h"
 #include "engine/core/runtime.h"
@@ -35,9 +42,47 @@ std::string FindContent(const std::string& requested) {
   return TORVANE_SOURCE_DIR "/content";
 }
 
+// A closed standard stream is reopened on /dev/null, so that no file opened later takes its
+// number and receives what was meant for the stream. Returns whether stdout was closed.
+bool GuardStandardStreams() {
+  bool stdoutClosed = false;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == 1) stdoutClosed = true;
+    const int n = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (n >= 0 && n != fd) {
+      dup2(n, fd);
+      close(n);
+    }
+  }
+  return stdoutClosed;
+}
+
+const char* SignalName(int sig) {
+  return sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "a signal";
+}
+
+// The one line a headless run ends with.
+std::string Summary(const nlohmann::json& dump, int frames, int stopSignal, double wallSeconds) {
+  const auto& state = dump["gameState"];
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%s after %d frames: game state %s, %.2f s of game time in %.2f s",
+                stopSignal
+                    ? (std::string("headless run stopped by ") + SignalName(stopSignal)).c_str()
+                    : "headless run ended",
+                frames, state.is_string() ? state.get<std::string>().c_str() : "(no stage)",
+                dump.value("time", 0.0), wallSeconds);
+  return buf;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
+  const bool stdoutClosed = GuardStandardStreams();
+  // A reader that went away is a write error to report, not a silent end.
+  signal(SIGPIPE, SIG_IGN);
+  torvane::app::InstallStopSignals();
   torvane::app::Options opt;
   try {
     opt = torvane::app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -52,6 +97,9 @@ int main(int argc, char** argv) {
     std::printf("torvane %s\n", TORVANE_VERSION);
     return 0;
   }
+
+  if (opt.dump_state == "-" && stdoutClosed)
+    return Fail("cannot write the state dump to standard output: it is closed");
 
   const std::string content = FindContent(opt.content);
   std::error_code ec;
@@ -97,6 +145,7 @@ int main(int argc, char** argv) {
   }
 
   int status = 0;
+  int framesRun = 0;
   try {
     if (!opt.headless) {
       status = torvane::app::RunWindow(rt, opt);
@@ -105,7 +154,7 @@ int main(int argc, char** argv) {
       if (frames < 0)
         frames =
             std::max(torvane::app::kDefaultHeadlessFrames, script ? script->lastFrame() + 1 : 0);
-      for (int i = 0; i < frames; ++i) {
+      for (; framesRun < frames && !torvane::app::StopSignal(); ++framesRun) {
         rt.Step(opt.fixed_dt);
         if (std::string err = rt.TakeLoadError(); !err.empty()) return Fail(err);
       }
@@ -114,13 +163,21 @@ int main(int argc, char** argv) {
   } catch (const torvane::app::ScriptError& e) {
     return Fail(e.what());
   }
+  if (status != 0) return status;
 
+  const nlohmann::json dump = torvane::app::DumpState();
   if (!opt.dump_state.empty()) {
     try {
-      torvane::app::WriteStateDump(torvane::app::DumpState(), opt.dump_state);
+      torvane::app::WriteStateDump(dump, opt.dump_state);
     } catch (const std::runtime_error& e) {
       return Fail(e.what());
     }
   }
-  return status;
+  if (opt.headless) {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "torvane: %s\n",
+                 Summary(dump, framesRun, torvane::app::StopSignal(), wall).c_str());
+  }
+  return 0;
 }

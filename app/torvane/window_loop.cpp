@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "app/stop_signal.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/runtime.h"
@@ -88,7 +89,7 @@ int RunWindow(Runtime& rt, const Options& opt) {
   int status = 0;
   std::string title;
   for (int frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
-    if (!Window::PumpEvents(rt)) break;
+    if (!Window::PumpEvents(rt) || StopSignal()) break;
     const auto now = std::chrono::steady_clock::now();
     float dt = opt.fixed_dt;
     if (!opt.fixed_dt_set) {
@@ -113,7 +114,7 @@ int RunWindow(Runtime& rt, const Options& opt) {
   if (status == 0 && !opt.screenshot.empty()) {
     std::string err;
     if (!Graphics::current().SaveScreenshot(opt.screenshot, &err))
-      status = Fail("cannot write the screenshot " + opt.screenshot + ": " + err, 1);
+      status = Fail("cannot write the screenshot " + opt.screenshot + ": " + err, 2);
   }
   Graphics::current().set_autoRender(false);
   Window::set_screenFollowsWindow(false);
@@ -131,11 +132,14 @@ int WriteScreenshot(Runtime& rt, const std::string& file) {
   d.offscreen = true;
   std::string why;
   if (!Display::Open(d, &why)) return Fail("cannot render the screenshot: " + why, 1);
+  if (!Graphics::current().RenderFrame()) {
+    Display::Close();
+    return Fail("cannot render the screenshot", 1);
+  }
   std::string err;
-  const bool ok =
-      Graphics::current().RenderFrame() && Graphics::current().SaveScreenshot(file, &err);
+  const bool ok = Graphics::current().SaveScreenshot(file, &err);
   Display::Close();
-  if (!ok) return Fail("cannot write the screenshot " + file + ": " + err, 1);
+  if (!ok) return Fail("cannot write the screenshot " + file + ": " + err, 2);
   return 0;
 }
 

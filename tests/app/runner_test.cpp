@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "app/options.h"
@@ -27,10 +28,13 @@ RunResult RunTorvane(const std::string& args) {
 const std::string kFixtures =
     std::string("--headless --content ") + TORVANE_SOURCE_DIR "/tests/fixtures/content";
 
-TEST(RunnerTest, HeadlessFramesOnASmallSceneExitZero) {
+TEST(RunnerTest, HeadlessFramesOnASmallSceneExitZeroWithOneSummaryLine) {
   const RunResult r = RunTorvane(kFixtures + " --scene Headless --frames 120 --fixed-dt 0.02");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err.rfind("torvane: headless run ended after 120 frames: game state ", 0), 0u)
+      << r.err;
+  EXPECT_NE(r.err.find("2.40 s of game time in "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "exactly one line: " << r.err;
 }
 
 TEST(RunnerTest, MalformedSceneExitsTwoWithOneLineNamingTheFileAndPlace) {
@@ -129,5 +133,73 @@ TEST(OptionsTest, ParsesEveryFlag) {
   EXPECT_EQ(o.script, "s.json");
   EXPECT_EQ(o.dump_state, "-");
 }
+
+// SIGTERM and SIGINT end a headless run as its end would: the dump is written, the summary says
+// why it stopped, exit 0.
+class RunnerStopSignal : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RunnerStopSignal, EndsTheRunWritingTheDump) {
+  const std::string sig = GetParam();
+  const std::string dump = ::testing::TempDir() + "/stopped_" + sig + ".json";
+  std::remove(dump.c_str());
+  // Signal once the game has its handler (bit 15 or 2 of SigCgt), not while it is still starting;
+  // a game that ignores the signal is killed after a minute.
+  const int bit = sig == "TERM" ? 15 : 2;
+  const std::string cmd =
+      std::string(TORVANE_BIN) + " --headless --frames 100000000 --dump-state " + dump +
+      " 2>&1 >/dev/null & pid=$!\n"
+      "for i in $(seq 1000); do\n"
+      "  m=$(sed -n 's/^SigCgt:[[:space:]]*//p' /proc/$pid/status)\n"
+      "  [ $(( 0x$m >> " +
+      std::to_string(bit - 1) +
+      " & 1 )) = 1 ] && break\n"
+      "  sleep 0.01\n"
+      "done\n"
+      "sleep 0.2; kill -" +
+      sig +
+      " $pid\n"
+      "for i in $(seq 600); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
+      "kill -9 $pid 2>/dev/null; wait $pid";
+  const auto r = torvane_test::RunCommand(cmd);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.rfind("torvane: headless run stopped by SIG" + sig + " after ", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "exactly one line: " << r.out;
+  std::ifstream in(dump);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"gameState\""), std::string::npos) << "the dump was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RunnerStopSignal, ::testing::Values("TERM", "INT"));
+
+// An output that cannot be written is one line with the reason, exit 2, whatever the output.
+struct BadOutput {
+  const char* name;
+  const char* args;     // shell redirections included
+  const char* message;  // the whole line after "torvane: "
+};
+
+class RunnerBadOutput : public ::testing::TestWithParam<BadOutput> {};
+
+TEST_P(RunnerBadOutput, OneLineWithTheReasonExitTwo) {
+  const auto r = torvane_test::RunCommand(std::string(TORVANE_BIN) + " " + kFixtures +
+                                          " --scene Headless --frames 5 " + GetParam().args);
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_EQ(r.out, std::string("torvane: ") + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunnerBadOutput,
+    ::testing::Values(
+        BadOutput{"FullStdout", "--dump-state - 2>&1 >/dev/full",
+                  "cannot write the state dump to standard output: No space left on device"},
+        BadOutput{"ClosedStdout", "--dump-state - 2>&1 >&-",
+                  "cannot write the state dump to standard output: it is closed"},
+        BadOutput{"DumpInNoFolder", "--dump-state /nonexistent/d.json 2>&1 >/dev/null",
+                  "cannot write the state dump /nonexistent/d.json: No such file or directory"},
+        BadOutput{"DumpOnFullDevice", "--dump-state /dev/full 2>&1 >/dev/null",
+                  "cannot write the state dump /dev/full: No space left on device"},
+        BadOutput{"ScreenshotInNoFolder", "--screenshot /nonexistent/s.png 2>&1 >/dev/null",
+                  "cannot write the screenshot /nonexistent/s.png: No such file or directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -524,11 +524,7 @@ bool WritePng(const std::string& file, const std::vector<std::uint8_t>& rgba, in
     if (error) *error = "cannot encode the PNG";
     return false;
   }
-  if (!WriteFileAtomically(file, png)) {
-    if (error) *error = "cannot write " + file;
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(file, png, error);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Stored preferences: one JSON file under $XDG_DATA_HOME/torvane/ (or ~/.local/share/torvane/),
-// rewritten atomically on every change so that nothing is lost on a crash.
+// rewritten atomically on every change so that nothing is lost on a crash. A file that cannot be
+// read is renamed aside (prefs.json.unreadable) with one warning before anything writes over it.
 
 #include <string>
 

@@ -25,6 +25,7 @@ engine::KeyCode ParseKey(const std::string& name) {
       {"Space", engine::KeyCode::Space},
       {"Escape", engine::KeyCode::Escape},
       {"Return", engine::KeyCode::Return},
+      {"F2", engine::KeyCode::F2},
       {"F11", engine::KeyCode::F11}};
   for (const auto& [n, k] : named)
     if (name == n) return k;

@@ -24,6 +24,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "game/capture/user_mouse_recorder.h"
+#include "game/monetisation/services_panel.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
   } catch (const ContentError& e) {
     return Fail(e.what());
   }
+  ServicesPanel::InstallForAuthoring();
   if (record) UserMouseRecorder::PlayOnStart(std::move(*record));
 
   // Window and headless runs take scripted input through the same input phase.

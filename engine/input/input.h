@@ -51,6 +51,7 @@ enum class KeyCode : int {
   Z,
   Escape = 27,
   Return = 13,
+  F2 = 283,
   F11 = 292,
 };
 

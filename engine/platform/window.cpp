@@ -69,6 +69,8 @@ KeyCode KeyFromSdl(int k) {
       return KeyCode::Escape;
     case SDLK_RETURN:
       return KeyCode::Return;
+    case SDLK_F2:
+      return KeyCode::F2;
     case SDLK_F11:
       return KeyCode::F11;
     default:

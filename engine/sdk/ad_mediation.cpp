@@ -2,10 +2,10 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/graphics.h"
 #include "engine/rx/frame_streams.h"
 #include "engine/sdk/sdk.h"
-#include "engine/platform/screen.h"
 
 namespace engine::sdk {
 
@@ -131,7 +131,12 @@ void AdMediation::SetSdkKey(const std::string& key) {
 }
 
 void AdMediation::InitializeSdk() {
-  if (init_requested_ && (initialized_ || IsAdSdkKeyForm(key_))) return;
+  if (initialized_) {
+    // As the real SDK, a later start reports again to whoever listens now.
+    Post(0, [this] { OnSdkInitialized.Invoke(); });
+    return;
+  }
+  if (init_requested_ && IsAdSdkKeyForm(key_)) return;  // the report is on its way
   init_requested_ = true;
   const std::string name = setting::kAdSdkKey;
   if (key_.empty()) {

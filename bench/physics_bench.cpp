@@ -20,8 +20,8 @@
 #include "bench/game_rig.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics2d/detail/world.h"
 #include "engine/physics2d/physics2d.h"
-#include "engine/physics2d/world.h"
 
 using namespace engine;
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/field_codec.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics2d/world.h"
+#include "engine/physics2d/detail/world.h"
 
 namespace engine {
 namespace {

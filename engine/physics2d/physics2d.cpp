@@ -1,7 +1,7 @@
 #include "engine/physics2d/physics2d.h"
 
 #include "engine/core/scene_object.h"
-#include "engine/physics2d/world.h"
+#include "engine/physics2d/detail/world.h"
 #include "engine/rx/from_event.h"
 
 namespace engine {

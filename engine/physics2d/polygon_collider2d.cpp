@@ -2,8 +2,8 @@
 
 #include "engine/core/field_codec.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics2d/convex_split.h"
-#include "engine/physics2d/world.h"
+#include "engine/physics2d/detail/convex_split.h"
+#include "engine/physics2d/detail/world.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/field_codec.h"
-#include "engine/physics2d/world.h"
+#include "engine/physics2d/detail/world.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/physics2d/convex_split.h"
+#include "engine/physics2d/detail/convex_split.h"
 
 using namespace engine;
 using engine::detail::OutlineError;

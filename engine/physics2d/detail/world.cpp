@@ -1,11 +1,11 @@
-#include "engine/physics2d/world.h"
+#include "engine/physics2d/detail/world.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics2d/convex_split.h"
+#include "engine/physics2d/detail/convex_split.h"
 #include "engine/rx/from_event.h"
 
 namespace engine::detail {
@@ -58,7 +58,8 @@ PhysicsWorld2D::PhysicsWorld2D() : rt_(Runtime::Current()) {
   world_->SetContactFilter(this);
   b2BodyDef def;
   ground_ = world_->CreateBody(&def);
-  hook_ = rt_.AddHook(Phase::FixedStep, 0, [this] { Step(Time::fixedDeltaTime()); });
+  hook_ = rt_.AddHook(Phase::FixedStep, frame_order::fixed_step::kPhysics,
+                      [this] { Step(Time::fixedDeltaTime()); });
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {

@@ -1,4 +1,4 @@
-#include "engine/physics2d/convex_split.h"
+#include "engine/physics2d/detail/convex_split.h"
 
 #include <algorithm>
 #include <cmath>

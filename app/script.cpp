@@ -224,7 +224,8 @@ void Script::Feed(int frame) {
 }
 
 engine::Runtime::HookId Script::Install(engine::Runtime& rt) {
-  return rt.AddHook(engine::Phase::Input, -10, [this] { Feed(engine::Time::frameCount() + 1); });
+  return rt.AddHook(engine::Phase::Input, engine::frame_order::input::kScripted,
+                    [this] { Feed(engine::Time::frameCount() + 1); });
 }
 
 }  // namespace torvane::app

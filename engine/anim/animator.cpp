@@ -188,7 +188,7 @@ void Animator::OnDisable() {
 namespace anim {
 
 AnimService::AnimService() {
-  hook_ = Runtime::Current().AddHook(Phase::Animate, 0, [this] {
+  hook_ = Runtime::Current().AddHook(Phase::Animate, frame_order::animate::kAnimators, [this] {
     const float dt = Time::deltaTime();
     auto copy = animators_;
     for (Animator* a : copy)

@@ -95,7 +95,7 @@ void ParticleSystem::OnDisable() {
 namespace anim {
 
 ParticleService::ParticleService() {
-  hook_ = Runtime::Current().AddHook(Phase::Animate, 10, [this] {
+  hook_ = Runtime::Current().AddHook(Phase::Animate, frame_order::animate::kParticles, [this] {
     const float dt = Time::deltaTime();
     auto copy = systems_;
     for (ParticleSystem* p : copy) p->Simulate(dt);

@@ -122,7 +122,7 @@ void AudioSource::ReleaseChannel() {
 namespace audio {
 
 AudioService::AudioService() {
-  hook_ = Runtime::Current().AddHook(Phase::Animate, 50, [this] {
+  hook_ = Runtime::Current().AddHook(Phase::Animate, frame_order::animate::kAudio, [this] {
     const float dt = Time::unscaledDeltaTime();
     auto copy = sources_;
     for (AudioSource* s : copy) s->Advance(dt);

@@ -1,7 +1,7 @@
 #pragma once
-// The runtime: owns the scenes and module services and runs the frame loop in the fixed order
-// input → time → starts → fixed steps → UI events → updates → late updates → animation → render →
-// deferred destroys and scene loads.
+// The runtime: owns the scenes and module services and runs the frame loop in the order of
+// frame_order.h. Its concepts have headers of their own (service.h, time.h, application.h,
+// object_query.h); this one includes them all.
 
 #include <functional>
 #include <map>
@@ -10,28 +10,14 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/application.h"
+#include "engine/core/frame_order.h"
+#include "engine/core/object_query.h"
 #include "engine/core/scene.h"
+#include "engine/core/service.h"
+#include "engine/core/time.h"
 
 namespace engine {
-
-// Points in the frame where engine modules run their work. Within a phase, hooks run by order.
-enum class Phase {
-  Input,       // gather input events
-  FixedStep,   // once per fixed step: physics, then collision callbacks
-  UIEvents,    // pointer down / up / click
-  Update,      // after the behaviours' OnUpdate: frame streams, routines, timers, tweens
-  LateUpdate,  // after the behaviours' OnLateUpdate
-  Animate,     // animators and particles
-  Render,
-  EndOfFrame,  // after deferred destroys and scene loads
-};
-
-// Per-runtime state of an engine module, created on first use and destroyed with the runtime
-// after every scene object is gone.
-class Service {
- public:
-  virtual ~Service() = default;
-};
 
 class Runtime {
  public:
@@ -144,52 +130,5 @@ class Runtime {
 
   Runtime* previous_ = nullptr;
 };
-
-// Game time. Scaled values follow timeScale; inside a fixed step deltaTime is the fixed step.
-class Time {
- public:
-  static float deltaTime();
-  static float unscaledDeltaTime();
-  static float time();
-  static float unscaledTime();
-  static float timeScale();
-  static void set_timeScale(float s);
-  static int frameCount();
-  static float fixedTime();
-  static constexpr float fixedDeltaTime() { return 0.02f; }
-  static bool inFixedTimeStep();
-};
-
-class Application {
- public:
-  static int targetFrameRate();
-  static void set_targetFrameRate(int fps);
-  // True when run as the authoring tool (the engine's editor), false in normal play.
-  static bool isEditor();
-  static void set_isEditor(bool on);
-  // The engine log switch.
-  static bool logEnabled();
-  static void set_logEnabled(bool on);
-  // The content folder that scenes, templates, assets and resources load from.
-  static const std::string& contentPath();
-  static void set_contentPath(std::string dir);
-};
-
-// First active object of the type in the loaded scenes, in hierarchy order, or nullptr.
-Component* FindFirstComponent(const std::function<bool(const Component&)>& match);
-template <class T>
-T* FindFirstObjectByType() {
-  return dynamic_cast<T*>(
-      FindFirstComponent([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
-}
-template <class T>
-std::vector<T*> FindObjectsByType() {
-  std::vector<T*> out;
-  FindFirstComponent([&](const Component& c) {
-    if (auto* t = dynamic_cast<const T*>(&c)) out.push_back(const_cast<T*>(t));
-    return false;
-  });
-  return out;
-}
 
 }  // namespace engine

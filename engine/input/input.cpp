@@ -113,6 +113,6 @@ void InputFeed::Reset() {
 
 namespace engine {
 void InstallInputPhase(Runtime& rt) {
-  rt.AddHook(Phase::Input, 0, [] { InputFeed::BeginFrame(); });
+  rt.AddHook(Phase::Input, frame_order::input::kBeginFrame, [] { InputFeed::BeginFrame(); });
 }
 }  // namespace engine

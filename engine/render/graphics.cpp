@@ -198,7 +198,7 @@ struct Graphics::Gpu {
 };
 
 Graphics::Graphics() {
-  hook_ = Runtime::Current().AddHook(Phase::Render, 0, [this] {
+  hook_ = Runtime::Current().AddHook(Phase::Render, frame_order::render::kGraphics, [this] {
     if (auto_render_ && Display::IsOpen()) RenderFrame();
   });
 }

@@ -33,7 +33,8 @@ class Action : public IDisposable {
 class Lifetimes : public Service {
  public:
   Lifetimes() : rt_(Runtime::Current()) {
-    hook_ = rt_.AddHook(Phase::EndOfFrame, -1000, [this] { Sweep(); });
+    hook_ =
+        rt_.AddHook(Phase::EndOfFrame, frame_order::end_of_frame::kLifetimes, [this] { Sweep(); });
     unload_ = SceneManager::AddSceneUnloaded([this](const std::string&) { Sweep(); });
   }
   ~Lifetimes() override {

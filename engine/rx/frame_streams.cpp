@@ -40,10 +40,11 @@ class TimerSubscription : public IDisposable {
 class FrameStreams : public Service {
  public:
   FrameStreams() : rt_(Runtime::Current()) {
-    update_hook_ = rt_.AddHook(Phase::Update, update_order::kFrameStream,
+    update_hook_ = rt_.AddHook(Phase::Update, frame_order::update::kFrameStream,
                                [this] { update.OnNextEach(Unit{}, &Report); });
-    timer_hook_ = rt_.AddHook(Phase::Update, update_order::kTimers, [this] { RunTimers(); });
-    late_hook_ = rt_.AddHook(Phase::LateUpdate, 0, [this] { late.OnNextEach(Unit{}, &Report); });
+    timer_hook_ = rt_.AddHook(Phase::Update, frame_order::update::kTimers, [this] { RunTimers(); });
+    late_hook_ = rt_.AddHook(Phase::LateUpdate, frame_order::late_update::kFrameStream,
+                             [this] { late.OnNextEach(Unit{}, &Report); });
   }
   ~FrameStreams() override {
     rt_.RemoveHook(update_hook_);

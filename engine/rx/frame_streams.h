@@ -6,14 +6,6 @@
 
 namespace engine {
 
-// Order of the engine's own work inside the Update phase, after the behaviours' OnUpdate.
-namespace update_order {
-inline constexpr int kFrameStream = 100;  // EveryUpdate
-inline constexpr int kRoutines = 200;     // routines resumed after a NextFrame wait
-inline constexpr int kTimers = 300;       // Timer(seconds) due
-inline constexpr int kTweens = 400;       // the tween manager
-}  // namespace update_order
-
 namespace rx {
 
 // Fires once, then completes, in the Update phase of the first frame whose game time is at least

@@ -63,7 +63,8 @@ template <class T, class Tag>
 class ObjectEventsService : public Service {
  public:
   ObjectEventsService() : rt_(Runtime::Current()) {
-    hook_ = rt_.AddHook(Phase::EndOfFrame, -900, [this] { Sweep(); });
+    hook_ = rt_.AddHook(Phase::EndOfFrame, frame_order::end_of_frame::kObjectEvents,
+                        [this] { Sweep(); });
   }
   ~ObjectEventsService() override { rt_.RemoveHook(hook_); }
 

@@ -18,8 +18,9 @@ constexpr double kTimeSlack = 1e-5;  // as the timers: float frame times summing
 class Scheduler : public Service {
  public:
   Scheduler() : rt_(Runtime::Current()) {
-    update_ = rt_.AddHook(Phase::Update, update_order::kRoutines, [this] { Run(); });
-    sweep_ = rt_.AddHook(Phase::EndOfFrame, -800, [this] { Sweep(); });
+    update_ = rt_.AddHook(Phase::Update, frame_order::update::kRoutines, [this] { Run(); });
+    sweep_ = rt_.AddHook(Phase::EndOfFrame, frame_order::end_of_frame::kRoutineSweep,
+                         [this] { Sweep(); });
   }
   ~Scheduler() override {
     rt_.RemoveHook(update_);

@@ -19,7 +19,7 @@ namespace {
 class TweenManager : public Service {
  public:
   TweenManager() : rt_(Runtime::Current()) {
-    hook_ = rt_.AddHook(Phase::Update, update_order::kTweens, [this] { Update(); });
+    hook_ = rt_.AddHook(Phase::Update, frame_order::update::kTweens, [this] { Update(); });
   }
   ~TweenManager() override { rt_.RemoveHook(hook_); }
 

@@ -11,7 +11,8 @@
 namespace engine {
 
 EventSystem::EventSystem() {
-  hook_ = Runtime::Current().AddHook(Phase::UIEvents, 0, [this] { Process(); });
+  hook_ = Runtime::Current().AddHook(Phase::UIEvents, frame_order::ui_events::kEventSystem,
+                                     [this] { Process(); });
 }
 
 EventSystem::~EventSystem() {

@@ -33,11 +33,13 @@ void NextFrame(std::function<void()> fn) {
   engine::Runtime& rt = engine::Runtime::Current();
   auto id = std::make_shared<engine::Runtime::HookId>(0);
   const int start = engine::Time::frameCount();
-  *id = rt.AddHook(engine::Phase::Update, 0, [id, start, fn = std::move(fn), &rt] {
-    if (engine::Time::frameCount() == start) return;  // started inside this frame's updates
-    rt.RemoveHook(*id);
-    fn();
-  });
+  *id = rt.AddHook(engine::Phase::Update, engine::frame_order::update::kNextFrameCalls,
+                   [id, start, fn = std::move(fn), &rt] {
+                     if (engine::Time::frameCount() == start)
+                       return;  // started inside this frame's updates
+                     rt.RemoveHook(*id);
+                     fn();
+                   });
 }
 
 std::shared_ptr<void> LoadAny(const std::string& path) {

@@ -329,3 +329,6 @@ class WaitUntil {
 };
 
 }  // namespace engine
+
+// The rest of the module, so that this header is its one include: routines owned by behaviours.
+#include "engine/task/routine.h"  // IWYU pragma: export

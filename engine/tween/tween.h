@@ -187,3 +187,6 @@ void KillAll(bool complete = false);
 
 }  // namespace tween
 }  // namespace engine
+
+// The rest of the module, so that this header is its one include: sequences of tweens.
+#include "engine/tween/sequence.h"  // IWYU pragma: export

@@ -41,6 +41,7 @@ namespace update {
 inline constexpr int kNextFrameCalls = 0;  // the game's calls deferred to the next frame
 inline constexpr int kFrameStream = 100;   // EveryUpdate
 inline constexpr int kRoutines = 200;      // routines resumed after a NextFrame wait
+inline constexpr int kSdkEvents = 250;     // the SDK stand-ins' callbacks, before the timers
 inline constexpr int kTimers = 300;        // Timer(seconds) due
 inline constexpr int kTweens = 400;        // the tween manager
 }  // namespace update

@@ -11,7 +11,7 @@ namespace engine::sdk {
 
 namespace {
 // SDK events go out after the routines and before the game's timers of the same frame.
-constexpr int kDeliverOrder = update_order::kRoutines + 50;
+constexpr int kDeliverOrder = frame_order::update::kSdkEvents;
 
 constexpr float kBannerW = 320, kBannerH = 50, kMRecW = 300, kMRecH = 250;
 constexpr float kCloseSize = 40, kCloseMargin = 12;

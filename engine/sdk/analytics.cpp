@@ -15,7 +15,7 @@ namespace engine::sdk {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int kDeliverOrder = update_order::kRoutines + 50;
+constexpr int kDeliverOrder = frame_order::update::kSdkEvents;
 
 double Now() {
   using namespace std::chrono;

@@ -80,12 +80,21 @@ float noise(vec2 p) {
 void main() {
   vec4 base = uColor * vColor;
   if (uHasTex) base *= texture(uTex, vUV);
+  // The dissolve edge burns: white-hot at the cut, through orange to a dark rim over charred
+  // surface. It glows on its own, so it is added after the lighting.
+  vec3 glow = vec3(0.0);
   if (uDissolve > 0.0) {
     float n = clamp(noise(vUV * 8.0) * 0.7 + noise(vUV * 23.0) * 0.3, 0.0, 0.999);
     if (n < uDissolve) discard;
-    if (n < uDissolve + 0.05) base.rgb = mix(base.rgb, vec3(1.0, 0.6, 0.2), 0.8);
+    float e = (n - uDissolve) / 0.09;
+    if (e < 1.0) {
+      vec3 hot = mix(vec3(1.0, 0.97, 0.75), vec3(1.0, 0.42, 0.04), smoothstep(0.0, 0.35, e));
+      hot = mix(hot, vec3(0.45, 0.03, 0.0), smoothstep(0.35, 1.0, e));
+      glow = hot * (1.0 - smoothstep(0.55, 1.0, e)) * 1.4;
+      base.rgb *= mix(0.15, 1.0, smoothstep(0.2, 1.0, e));
+    }
   }
-  if (!uLit) { FragColor = base; return; }
+  if (!uLit) { FragColor = vec4(base.rgb + glow, base.a); return; }
   vec3 n = normalize(vNormal);
   vec3 view = uOrtho ? uCamForward : normalize(vWorld - uCamPos);
   if (dot(n, view) > 0.0) n = -n;  // both faces are lit as seen
@@ -96,7 +105,7 @@ void main() {
     float fall = clamp(1.0 - dist / max(uPointRange[i], 1e-4), 0.0, 1.0);
     light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
   }
-  FragColor = vec4(base.rgb * light, base.a);
+  FragColor = vec4(base.rgb * light + glow, base.a);
 }
 )";
 

@@ -138,7 +138,8 @@ TORVANE_TYPE(SkinnedMeshRenderer, "SkinnedMeshRenderer") {
   t.Field("primitive", &SkinnedMeshRenderer::primitive);
 }
 TORVANE_TYPE(Light, "Light") {
-  t.Field("type", &Light::type);
+  // "type" names the component in content, so the kind of light goes under its own key.
+  t.Field("lightType", &Light::type);
   t.Field("color", &Light::color);
   t.Field("intensity", &Light::intensity);
   t.Field("range", &Light::range);

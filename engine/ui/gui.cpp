@@ -124,4 +124,17 @@ void GUI::Label(Rect r, const std::string& text) {
   Unplace();
 }
 
+float GUI::HorizontalSlider(Rect r, float value, float leftValue, float rightValue) {
+  if (!G().in_pass) return value;
+  Place(r);
+  const float pad = std::max(0.0f, (r.height - ImGui::GetFontSize()) / 2);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, pad));
+  ImGui::PushItemWidth(r.width);
+  ImGui::SliderFloat("##slider", &value, leftValue, rightValue, "");
+  ImGui::PopItemWidth();
+  ImGui::PopStyleVar();
+  Unplace();
+  return value;
+}
+
 }  // namespace engine

@@ -15,6 +15,8 @@ class GUI {
   // True in the frame the button is clicked.
   static bool Button(Rect position, const std::string& text);
   static void Label(Rect position, const std::string& text);
+  // The value dragged between leftValue and rightValue; a press on the track jumps to it.
+  static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue);
   // True while OnGUI hooks are running (the only time the calls above draw).
   static bool active();
 };

@@ -127,6 +127,28 @@ TEST_F(GlFixture, MaterialInstancesDissolveAndPointLights) {
   EXPECT_TRUE(Near(g.ReadPixel(Px(2.5f), Px(0)), {c, c, c, 1}));
 }
 
+TEST_F(GlFixture, HalfDissolvedSurfaceShowsGapsABurningEdgeAndTheSurface) {
+  MakeCamera();
+  MeshRenderer& r = AddMesh("Half", Mesh::Quad(), {0, 0, 0}, {0.5f, 0.5f, 0.5f, 1}, 8);
+  r.material().SetFloat("_Dissolve", 0.5f);
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  const Graphics& g = Graphics::current();
+  int gaps = 0, edge = 0, surface = 0;
+  for (float y = -3.5f; y <= 3.5f; y += 0.1f)
+    for (float x = -3.5f; x <= 3.5f; x += 0.1f) {
+      const Color c = g.ReadPixel(Px(x), Px(y));
+      if (Near(c, {0, 0, 0.2f, 1}))
+        ++gaps;
+      else if (c.r > 0.9f && c.r > c.b + 0.4f)
+        ++edge;  // brighter than any lit grey
+      else if (Near(c, {0.5f * kAmbient, 0.5f * kAmbient, 0.5f * kAmbient, 1}))
+        ++surface;
+    }
+  EXPECT_GT(gaps, 300);
+  EXPECT_GT(edge, 100);
+  EXPECT_GT(surface, 300);
+}
+
 TEST_F(GlFixture, TranslucentMeshesLeaveTheFrameOpaque) {
   MakeCamera();
   AddMesh("Glass", Mesh::Quad(), {0, 0, 0}, {1, 0, 0, 0.45f}, 4);

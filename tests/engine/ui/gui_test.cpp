@@ -47,4 +47,31 @@ TEST_F(GlFixture, OnGuiButtonsClickUnderThePointerAndDrawOverTheScene) {
   InputFeed::Reset();
 }
 
+class SliderPanel : public Behaviour {
+ public:
+  float value = 30;
+  void OnGUI() override { value = GUI::HorizontalSlider(Rect{20, 20, 160, 30}, value, 0, 180); }
+};
+
+TEST_F(GlFixture, SliderJumpsToAPressAndKeepsItsValueOtherwise) {
+  InstallInputPhase(rt);
+  InputFeed::Reset();
+  MakeCamera();
+  auto& panel = CreateObject("Slider").AddComponent<SliderPanel>();
+  Graphics::current().set_autoRender(true);
+  rt.Step(1.0f / 60);
+  EXPECT_FLOAT_EQ(panel.value, 30) << "untouched";
+  EXPECT_EQ(GUI::HorizontalSlider(Rect{0, 0, 10, 10}, 5, 0, 9), 5) << "outside OnGUI";
+  // Press at three quarters of the track (x 20..180, y 20..50 from the top).
+  InputFeed::MoveMouse({140, kH - 35.0f});
+  rt.Step(1.0f / 60);
+  InputFeed::SetMouseButton(0, true);
+  rt.Step(1.0f / 60);
+  rt.Step(1.0f / 60);
+  InputFeed::SetMouseButton(0, false);
+  rt.Step(1.0f / 60);
+  EXPECT_NEAR(panel.value, 135, 10);
+  InputFeed::Reset();
+}
+
 }  // namespace

@@ -76,6 +76,18 @@ std::string Summary(const nlohmann::json& dump, int frames, int stopSignal, doub
   return buf;
 }
 
+// The scenes --scene can load: the scene files of the content folder, by name.
+std::string SceneList(const std::string& content) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(fs::path(content) / "Scenes", ec))
+    if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  std::string out = "scenes:";
+  for (const auto& n : names) out += " " + n;
+  return out + "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +104,7 @@ int main(int argc, char** argv) {
   }
   if (opt.help) {
     std::fputs(torvane::app::UsageText().c_str(), stdout);
+    std::fputs(SceneList(FindContent(opt.content)).c_str(), stdout);
     return 0;
   }
   if (opt.version) {

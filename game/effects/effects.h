@@ -114,4 +114,24 @@ class DisableRenderersOnStart : public engine::Behaviour {
   void OnStart() override;
 };
 
+// Demo scene pieces.
+
+// Gives the mesh filter on its object a generated shader ball when created: a sphere on a
+// two-step pedestal, so that curved faces smooth and the pedestal's right-angled rims stay sharp.
+// Put it before SmoothNormals on the object.
+class ShaderBall : public engine::Behaviour {
+ public:
+  int segments = 20, rings = 14;
+  void OnCreate() override;
+  static std::shared_ptr<engine::Mesh> Build(int segments, int rings);
+};
+
+// The effects scene's own controls: the smoothing angle slider and the dissolve button.
+class EffectsDemo : public engine::Behaviour {
+ public:
+  engine::Ref<SmoothNormals> _smooth;
+  engine::Ref<DissolveScript> _dissolve;
+  void OnGUI() override;
+};
+
 }  // namespace Torvane

@@ -8,12 +8,15 @@
 #include <memory>
 #include <optional>
 #include <stack>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/graphic.h"
 
 namespace Torvane {
 
@@ -53,6 +56,7 @@ class AStar {
     void Reset(int x, int y);
     bool IsInside(int x, int y) const;
     Node* Get(int x, int y);
+    const Node* Get(int x, int y) const { return const_cast<NodeMap*>(this)->Get(x, y); }
     // Stores a copy of the node at its cell when the cell is inside; returns the stored node.
     Node* Set(const Node& node);
     int width() const { return width_; }
@@ -78,8 +82,9 @@ class AStar {
   std::optional<std::stack<Vector2Int>> GetRoute(Vector2Int size, Vector2Int start, Vector2Int goal,
                                                  const ObstacleTest& checkObstacle);
 
-  // Search steps of the last GetRoute, for the demo's label and the benchmarks.
+  // Search steps of the last GetRoute, and its nodes, for the demo and the benchmarks.
   int lastSteps() const { return last_steps_; }
+  const NodeMap& nodeMap() const { return _map; }
 
  private:
   struct OpenEntry {
@@ -176,4 +181,70 @@ class AStar {
 };
 
 }  // namespace Olvek
+
+// Demo scenes: each search shown in the window, with what it found in a label.
+
+// A grid of cells with seeded obstacles. Left click sets the goal, right click the start, N draws
+// new obstacles; the route, the cells the search closed and its figures are shown.
+class GridSearchDemo : public engine::Behaviour {
+ public:
+  int width = 24, height = 14;
+  float obstacleRate = 0.2f;
+  int seed = 7;
+  int startX = 1, startY = 1, goalX = 22, goalY = 12;
+  engine::Ref<engine::Text> _label;
+
+  void OnStart() override;
+  void OnUpdate() override;
+
+  // Searches from the start to this goal and redraws.
+  void SetGoal(Vector2Int goal);
+  void SetStart(Vector2Int start);
+  // The cell under a world point, which may lie outside the grid.
+  Vector2Int CellAt(engine::Vector3 world) const;
+  bool Blocked(Vector2Int c) const;
+  const std::optional<std::vector<Vector2Int>>& route() const { return route_; }
+  const std::string& labelText() const { return label_text_; }
+
+ private:
+  void Roll();
+  void Search();
+  void Paint();
+  engine::Vector3 CellCentre(Vector2Int c) const;
+  std::vector<char> blocked_;
+  std::vector<engine::Ref<engine::MeshRenderer>> cells_;
+  AStar search_;
+  std::optional<std::vector<Vector2Int>> route_;
+  std::string label_text_;
+  int rolls_ = 0;
+};
+
+// A graph of waypoints (the children of this object) with their links drawn as arrows. A click on
+// a waypoint picks the start, the next the end; the route is drawn, or the search state shown
+// when there is none.
+class WaypointDemo : public engine::Behaviour {
+ public:
+  engine::Ref<Olvek::WayPoint> _start, _end;  // the first route shown
+  engine::Ref<engine::Text> _label;
+
+  void OnStart() override;
+  void OnUpdate() override;
+
+  // Picks a waypoint as the start (first) or the end (second) of the next search.
+  void Pick(Olvek::WayPoint* w);
+  Olvek::WayPoint* WayPointAt(engine::Vector3 world) const;
+  const std::vector<Olvek::WayPoint*>& route() const { return route_; }
+  const std::string& labelText() const { return label_text_; }
+
+ private:
+  void Search();
+  void Redraw();
+  std::vector<Olvek::WayPoint*> points_;
+  std::vector<engine::Ref<engine::MeshRenderer>> discs_;
+  engine::Ref<engine::MeshFilter> route_links_;
+  Olvek::WayPoint* picked_ = nullptr;  // a start waiting for its end
+  std::vector<Olvek::WayPoint*> route_;
+  std::string label_text_;
+};
+
 }  // namespace Torvane

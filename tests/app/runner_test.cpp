@@ -37,6 +37,19 @@ TEST(RunnerTest, HeadlessFramesOnASmallSceneExitZeroWithOneSummaryLine) {
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "exactly one line: " << r.err;
 }
 
+TEST(RunnerTest, HelpListsTheScenesAndEachDemoSceneRuns) {
+  const auto help = torvane_test::RunCommand(std::string(TORVANE_BIN) + " --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("scenes: EffectsDemo GridSearchDemo Ingame WaypointDemo"),
+            std::string::npos)
+      << help.out;
+  for (const char* scene : {"GridSearchDemo", "WaypointDemo", "EffectsDemo"}) {
+    const RunResult r = RunTorvane(std::string("--headless --frames 30 --scene ") + scene);
+    EXPECT_EQ(r.status, 0) << scene << ": " << r.err;
+    EXPECT_EQ(r.err, "") << scene;
+  }
+}
+
 TEST(RunnerTest, MalformedSceneExitsTwoWithOneLineNamingTheFileAndPlace) {
   const RunResult r = RunTorvane(kFixtures + " --scene Malformed --frames 120");
   EXPECT_EQ(r.status, 2);

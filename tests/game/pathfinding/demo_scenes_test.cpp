@@ -8,8 +8,8 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
-#include "engine/ui/screen.h"
 #include "game/pathfinding/pathfinding.h"
 
 using namespace engine;

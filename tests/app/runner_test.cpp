@@ -46,7 +46,9 @@ TEST(RunnerTest, HelpListsTheScenesAndEachDemoSceneRuns) {
   for (const char* scene : {"GridSearchDemo", "WaypointDemo", "EffectsDemo"}) {
     const RunResult r = RunTorvane(std::string("--headless --frames 30 --scene ") + scene);
     EXPECT_EQ(r.status, 0) << scene << ": " << r.err;
-    EXPECT_EQ(r.err, "") << scene;
+    // Nothing but the run's closing line: no warning, no hook error.
+    EXPECT_EQ(r.err.rfind("torvane: headless run ended", 0), 0u) << scene << ": " << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << scene << ": " << r.err;
   }
 }
 

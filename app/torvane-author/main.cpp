@@ -18,6 +18,7 @@
 #include "engine/content/content.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/runtime.h"
+#include "app/torvane-author/stage_check.h"
 #include "engine/core/scene.h"
 #include "game/stage/piece_view.h"
 #include "game/stage/piece_vm.h"
@@ -37,7 +38,13 @@ int Fail(const std::string& msg) {
 
 const char* kUsage =
     "usage: torvane-author attach [--content DIR] SCENE_FILE\n"
-    "  attach   collect each stage's plates and pieces into its StageSet and set their depths\n";
+    "       torvane-author solve [--content DIR] [--time-limit S] [--out FILE] SCENE\n"
+    "       torvane-author validate [--content DIR] [--time-limit S] [--no-play] SCENE...\n"
+    "  attach   collect each stage's plates and pieces into its StageSet and set their depths\n"
+    "  solve    print a winning tap sequence as a --script file, or say that none exists\n"
+    "  validate check kind counts, covers, fall paths and the solver's answer, played headless;\n"
+    "           one line per problem, exit status 1 when there is one\n"
+    "SCENE is a scene name under the content folder's Scenes/ or a scene file.\n";
 
 // Built objects and the JSON nodes of the file they came from.
 struct NodeMap {
@@ -149,6 +156,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
   }
+  if (args[0] == "solve") return RunSolve(args);
+  if (args[0] == "validate") return RunValidate(args);
   if (args[0] != "attach") return Fail("unknown command \"" + args[0] + "\"");
   std::string content, file;
   for (size_t i = 1; i < args.size(); ++i) {

@@ -11,6 +11,7 @@
 #include "app/stop_signal.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/quiet_stderr.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/display.h"
 #include "engine/platform/screen.h"
@@ -56,6 +57,12 @@ void ShowRecorderState(std::string& shown) {
   if (SDL_Window* w = Display::window()) SDL_SetWindowTitle(w, title.c_str());
 }
 
+// A driver that shows windows to someone.
+bool RealDisplay() {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d && std::strcmp(d, "offscreen") != 0 && std::strcmp(d, "dummy") != 0;
+}
+
 bool Offscreen() {
   const char* d = SDL_GetCurrentVideoDriver();
   return d && std::strcmp(d, "offscreen") == 0;
@@ -65,10 +72,24 @@ bool Offscreen() {
 
 int RunWindow(Runtime& rt, const Options& opt) {
   // Video first, so the window can be sized for the display.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  bool videoUp;
+  {
+    QuietStderr quiet;  // the probing of display servers that are not there
+    videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!videoUp)
     return Fail(std::string("cannot open a window (") + SDL_GetError() +
                     "); use --headless, or SDL_VIDEODRIVER=offscreen for pictures",
                 1);
+  // Without a display SDL falls back to a window nobody sees; run that only when asked for.
+  if (!(asked && *asked) && !RealDisplay()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return Fail(
+        "no display to open a window on; run with --headless (or with "
+        "SDL_VIDEODRIVER=offscreen for an invisible window)",
+        1);
+  }
   Display::Options d;
   d.title = "Torvane";
   FitWindow(Screen::width(), Screen::height(), d.width, d.height);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/quiet_stderr.h"
 
 namespace engine::audio {
 
@@ -29,6 +30,7 @@ Device& D() {
 
 bool OpenWith(const char* driver) {
   if (driver) SDL_setenv("SDL_AUDIODRIVER", driver, 1);
+  QuietStderr quiet;  // the sound servers' and ALSA's probing; a failure is reported once below
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

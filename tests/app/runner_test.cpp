@@ -217,4 +217,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot write the screenshot /nonexistent/s.png: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Window runs, started with no display in the environment.
+std::string NoDisplay() {
+  return std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + TORVANE_BIN;
+}
+
+TEST(RunnerTest, AWindowRunWithNoDisplaySaysSoInOneLineAndExitsOne) {
+  const auto r = torvane_test::RunCommand(NoDisplay() + " --frames 5 2>&1 >/dev/null");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.out.rfind("torvane: no display to open a window on; run with --headless", 0), 0u)
+      << r.out;
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "exactly one line: " << r.out;
+}
+
+TEST(RunnerTest, AWindowRunStartsQuietlyWithAtMostOneWarningForNoSoundDevice) {
+  // The invisible window on the shipped stage, whose music opens the sound device.
+  const auto r = torvane_test::RunCommand(
+      std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ") + TORVANE_BIN +
+      " --frames 30 2>&1 >/dev/null");
+  EXPECT_EQ(r.status, 0) << r.out;
+  if (!r.out.empty()) {
+    EXPECT_EQ(r.out.rfind("[warning] no sound device (", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line at most: " << r.out;
+  }
+}
+
 }  // namespace

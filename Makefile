@@ -1,5 +1,5 @@
 # The two commands of the README. Both install what is missing first.
-.PHONY: run test asan bench deps format
+.PHONY: run game test asan bench deps format
 
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
@@ -8,9 +8,12 @@ export CCACHE_NOHASHDIR := true
 deps:
 	@tools/install-deps
 
-run: deps
+# The optimised game, built.
+game: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target torvane
+
+run: game
 	./build/release/app/torvane $(ARGS)
 
 test: deps

@@ -11,4 +11,20 @@ if ! command -v make >/dev/null 2>&1; then
   $sudo apt-get update -qq
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends make >/dev/null
 fi
+# "run" starts the game outside make, so that its own exit status and message are the last word.
+if [ "${1:-}" = run ]; then
+  shift
+  args=""
+  n=$#
+  for a in "$@"; do
+    case $a in
+      ARGS=*) args=${a#ARGS=} ;;
+      *) set -- "$@" "$a" ;;  # other make variables, for the build
+    esac
+  done
+  shift "$n"
+  make "$@" game
+  # shellcheck disable=SC2086 # ARGS is a list of words, as make passes it
+  exec ./build/release/app/torvane $args
+fi
 exec make "$@"

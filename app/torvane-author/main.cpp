@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
   engine::Application::set_contentPath(content);
   engine::Application::set_isEditor(true);
   engine::Runtime rt;
+  engine::content::SetChecks(false);
   try {
     return Attach(file);
   } catch (const engine::ContentError& e) {

@@ -16,11 +16,8 @@ struct Store : Service {
   std::unordered_map<std::string, std::unique_ptr<SceneObject>> templates;
   std::unordered_map<std::string, std::unique_ptr<Asset>> assets;
   std::set<std::string> loading;  // cycle guard
+  bool checks = true;
 };
-
-std::string ContentFile(const std::string& path) {
-  return (fs::path(Application::contentPath()) / (path + ".json")).string();
-}
 
 void CheckContentPath(const std::string& path, ReadContext* ctx) {
   if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') {
@@ -91,6 +88,7 @@ void ReadComponent(SceneObject& node, const Json& j, ReadContext& ctx) {
   ctx.owner = node.name() + "." + type;
   ReadFields(*info, added, j, ctx, {"type", "id", "enabled"});
   ctx.owner = saved;
+  if (info->check) ctx.checks.push_back({&added, info->check, ctx.path});
 }
 
 void ReadTransform(Transform& t, const Json& j, ReadContext& ctx) {
@@ -211,9 +209,19 @@ std::unique_ptr<SceneObject> ReadNode(const Json& j, ReadContext& ctx) {
   return node;
 }
 
+Store& TheStore();
+
 void RunFixups(ReadContext& ctx) {
   for (auto& f : ctx.fixups) f();
   ctx.fixups.clear();
+  std::vector<ReadContext::PendingCheck> checks;
+  checks.swap(ctx.checks);
+  if (Runtime::HasCurrent() && !TheStore().checks) return;
+  for (auto& c : checks) {
+    ctx.path = c.path;
+    c.check(*c.object, ctx);
+  }
+  ctx.path.clear();
 }
 
 Store& TheStore() {
@@ -221,6 +229,14 @@ Store& TheStore() {
 }
 
 }  // namespace
+
+std::string ContentFile(const std::string& path) {
+  return (fs::path(Application::contentPath()) / (path + ".json")).string();
+}
+
+void SetChecks(bool on) {
+  TheStore().checks = on;
+}
 
 Json ReadJsonFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
@@ -251,6 +267,7 @@ void BuildScene(Scene& scene, const std::string& file) {
       roots.push_back(ReadNode((*objs)[i], ctx));
     }
   }
+  for (const auto& r : roots) ctx.roots.push_back(r.get());
   RunFixups(ctx);
   for (auto& r : roots) scene.AddRoot(std::move(r));
 }
@@ -315,6 +332,7 @@ void ReadAssetFields(Asset& asset, const Json& j, const std::string& file) {
   if (!info) ctx.Fail("asset type is not registered");
   ctx.owner = info->name;
   ReadFields(*info, asset, j, ctx, {"type"});
+  if (info->check) ctx.checks.push_back({&asset, info->check, {}});
   RunFixups(ctx);
 }
 
@@ -333,6 +351,7 @@ Asset& LoadAsset(const std::string& path) {
                     }
                     std::unique_ptr<Asset> asset(static_cast<Asset*>(info->create().release()));
                     asset->set_name(fs::path(path).filename().string());
+                    asset->set_path(path);
                     ReadAssetFields(*asset, j, file);
                     return asset;
                   });

@@ -16,6 +16,12 @@
 
 namespace engine::content {
 
+// The file of a content path without extension ("Data/ParameterData").
+std::string ContentFile(const std::string& path);
+// The content rules beyond each field's own (TypeInfo::check) run on every load unless turned off
+// for this runtime, as the authoring tool does for the unfinished content it edits.
+void SetChecks(bool on);
+
 // Parses a JSON file; a missing or malformed file is a ContentError naming it and the place.
 Json ReadJsonFile(const std::string& file);
 

@@ -29,6 +29,14 @@ class TypeBuilder {
     return *this;
   }
 
+  // A content rule that the fields alone cannot state (see TypeInfo::check).
+  TypeBuilder& Check(std::function<void(const T&, ReadContext&)> fn) {
+    info_.check = [fn = std::move(fn)](const Object& o, ReadContext& ctx) {
+      fn(static_cast<const T&>(o), ctx);
+    };
+    return *this;
+  }
+
   template <class M, class Owner>
   TypeBuilder& Field(const char* name, M Owner::*member) {
     static_assert(std::is_base_of_v<Owner, T>);

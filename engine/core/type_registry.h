@@ -29,10 +29,11 @@ class SceneObject;
 // A data asset: shared, loaded once per path from content/Data (or made in code).
 class Asset : public Object {
  public:
+  // The content path it was loaded from ("Data/ParameterData"), empty for one made in code.
   const std::string& path() const { return path_; }
+  void set_path(std::string p) { path_ = std::move(p); }
 
  private:
-  friend class AssetStore;
   std::string path_;
 };
 
@@ -48,6 +49,16 @@ struct ReadContext {
   std::function<Asset*(const std::string&)> load_asset;
   // The object whose fields are being read ("Object.Type"), for missing-reference messages.
   std::string owner;
+  // The roots of the scene file being read (empty for templates and assets), for checks that look
+  // at more than their own object.
+  std::vector<const SceneObject*> roots;
+  // Checks of the objects read, run once every reference is resolved (see TypeInfo::check).
+  struct PendingCheck {
+    const Object* object;
+    std::function<void(const Object&, ReadContext&)> check;
+    std::vector<std::string> path;
+  };
+  std::vector<PendingCheck> checks;
   // Index in path of the field being read; what follows are list indices and record fields.
   size_t field_depth = 0;
   // "Owner.field", "Owner.list[3]" or "Owner.records[0].field": where a reference was read.
@@ -93,6 +104,9 @@ struct TypeInfo {
   std::function<std::unique_ptr<Object>()> create;  // components and assets
   std::vector<FieldInfo> own_fields;
   std::type_index base = typeid(void);  // a registered base whose fields come first
+  // Content rules beyond each field's own: run on a loaded component or asset once the whole file
+  // is read, with ctx.path at the object; fails through ctx.Fail.
+  std::function<void(const Object& obj, ReadContext& ctx)> check;
 
   // Base fields first, then this type's.
   std::vector<const FieldInfo*> Fields() const;

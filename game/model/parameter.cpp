@@ -45,6 +45,21 @@ TORVANE_TYPE(OrderStockData, "OrderStockData") {
   t.Field("StockDistanc", &OrderStockData::StockDistanc);
   t.Field("StockPieceDistance", &OrderStockData::StockPieceDistance);
   t.Field("StockPieceSize", &OrderStockData::StockPieceSize);
+  t.Check([](const OrderStockData& d, engine::ReadContext& ctx) {
+    // Bounds that keep the order row and the stock buildable; whether a stage can be finished with
+    // them is the stage's check.
+    constexpr size_t kMaxOrders = 1000;
+    constexpr int kMaxStockCount = 100;
+    if (d.Orders.size() > kMaxOrders) {
+      engine::ReadContext::Scope s(ctx, "Orders");
+      ctx.Fail(std::to_string(d.Orders.size()) + " orders; at most " + std::to_string(kMaxOrders));
+    }
+    if (d.StockCount > kMaxStockCount) {
+      engine::ReadContext::Scope s(ctx, "StockCount");
+      ctx.Fail("a stock has at most " + std::to_string(kMaxStockCount) + " slots, not " +
+               std::to_string(d.StockCount));
+    }
+  });
 }
 
 TORVANE_TYPE(MoveData, "MoveData") {

@@ -1,5 +1,7 @@
 #include "game/stage/in_game_scene_vm.h"
 
+#include <algorithm>
+
 #include "engine/rx/frame_streams.h"
 #include "engine/rx/message_broker.h"
 #include "game/model/piece_model.h"
@@ -9,6 +11,7 @@
 #include "game/motion/stock_vm.h"
 #include "game/stage/in_game_input_manager.h"
 #include "game/stage/in_game_ui_vm.h"
+#include "game/stage/piece_vm.h"
 #include "game/stage/stage_set.h"
 
 namespace Torvane {
@@ -55,6 +58,7 @@ void InGameSceneVM::SetEvent() {
       .Subscribe([this](const std::string&) { ClearGame(); })
       .AddTo(gameObject());
   VM::SetEvent();
+  if (CanNeverFinish()) MessageBroker::Default().Publish(GlobalEventName::GameOver);
 }
 
 void InGameSceneVM::OnTouchPiece(const std::shared_ptr<PieceModel>& model) {
@@ -122,7 +126,30 @@ void InGameSceneVM::SweepStock() {
   const auto slots = _prop->Stock()->StockPieceModels();
   for (const auto& piece : slots)
     if (piece) StockToOrderMovePiece(piece);
-  if (IsDeadlocked()) MessageBroker::Default().Publish(GlobalEventName::GameOver);
+  if (CanNeverFinish()) MessageBroker::Default().Publish(GlobalEventName::GameOver);
+}
+
+bool InGameSceneVM::CanNeverFinish() const {
+  if (IsDeadlocked()) return true;
+  const OrderModel& order = *_prop->Order();
+  if (order.IsNextOrderMove() || order.CheckAllClearOrders()) return false;
+  const StageSet* stage = _stage.TryGet();
+  if (!stage) return false;
+  // Pieces of the wanted kind not yet sent to an order: on their plates, in the stock, or on the
+  // way there. A stage whose pieces were not assembled by the stage set is not judged here.
+  long long left = 0;
+  bool assembled = false;
+  for (const PlateSetData& d : stage->PlateSetDatas())
+    for (const engine::Ref<PieceVM>& vm : d.PieceVMs) {
+      const PieceVM* p = vm.TryGet();
+      if (!p || !p->Model()) continue;
+      assembled = true;
+      const PieceModel& m = *p->Model();
+      if (m.Id() == order.CurrentOrder().PieceId && !m.IsOrder()) ++left;
+    }
+  const long long wanted =
+      std::max(1, order.CurrentOrder().PieceCount) - order.CurrentOrderStockCount();
+  return assembled && left < wanted;
 }
 
 bool InGameSceneVM::IsDeadlocked() const {

@@ -45,6 +45,9 @@ class InGameSceneVM : public Orv::MVVM::VM<InGameSceneModel> {
   void SweepStock();
   // The stock is full of resting pieces that the current order does not take: nothing can move.
   bool IsDeadlocked() const;
+  // No move can ever progress: the stock is deadlocked, or fewer pieces of the current order's
+  // kind are left than it still wants.
+  bool CanNeverFinish() const;
   void FailGame();
   void ClearGame();
   bool IsPlaying() const;

@@ -70,6 +70,34 @@ class IngameTest : public IngameFixture {
   }
 };
 
+// A stage made in code is not checked as content is: once it starts, a stage that no move can
+// ever finish ends with the failure outcome instead of staying in play for ever.
+TEST(IngameStuckTest, AStageThatCanNeverBeFinishedFailsOnceItStarts) {
+  struct Case {
+    const char* what;
+    std::function<void(Torvane::OrderStockData&)> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"an order wants more pieces than the plates hold",
+       [](Torvane::OrderStockData& d) { d.Orders[0].PieceCount = 40; }},
+      {"a stock of no slots", [](Torvane::OrderStockData& d) { d.StockCount = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+    engine::Screen::Reset();
+    engine::InputFeed::Reset();
+    engine::Runtime rt;
+    engine::content::InstallSceneResolver();
+    engine::SceneManager::LoadSceneNow("Ingame");
+    c.spoil(engine::content::LoadAsset<Torvane::OrderStockData>("Data/OrderStockData"));
+    for (int i = 0; i < 3; ++i) rt.Step(1.0f / 60);
+    auto* controller = engine::FindFirstObjectByType<Torvane::InGameSceneVM>();
+    ASSERT_TRUE(controller && controller->Model());
+    EXPECT_EQ(controller->Model()->GameState().Value(), Torvane::GameStateType::GameOver);
+  }
+}
+
 TEST_F(IngameTest, ShippedStageHasItsShape) {
   std::set<int> kinds, layers;
   for (auto* p : Pieces()) {

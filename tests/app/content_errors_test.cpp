@@ -25,10 +25,18 @@ struct BadContent {
   std::vector<std::string> says;  // in the one line
 };
 
-json& StageSet(json& scene) {
-  for (json& o : scene["objects"])
-    if (o["name"] == "Stage") return o["components"][0];
+size_t StageIndex(const json& scene) {
+  for (size_t i = 0; i < scene["objects"].size(); ++i)
+    if (scene["objects"][i]["name"] == "Stage") return i;
   throw std::logic_error("no Stage in the shipped scene");
+}
+json& StageSet(json& scene) {
+  return scene["objects"][StageIndex(scene)]["components"][0];
+}
+// The JSON path of the shipped stage set's plate list.
+std::string PlateList() {
+  std::ifstream in(fs::path(TORVANE_SOURCE_DIR) / "content/Scenes/Ingame.json");
+  return "/objects/" + std::to_string(StageIndex(json::parse(in))) + "/components/0/_plateSetDatas";
 }
 
 // The shipped content with one file replaced by a spoilt copy.
@@ -87,11 +95,12 @@ void ExpectRefused(const std::vector<BadContent>& cases, const std::string& args
 TEST(ContentErrorsTest, AStageThatCanNeverBeFinishedIsRefusedAtLoad) {
   const char* scene = "Scenes/Ingame.json";
   const char* orders = "Data/OrderStockData.json";
+  const std::string plates = PlateList();
   ExpectRefused({
       {"an order wants more pieces of a kind than the plates hold",
        orders,
        [](json& d) { d["Orders"][0]["PieceCount"] = 40; },
-       {scene, "/objects/10/components/0/_plateSetDatas", "kind 0", "can never be finished"}},
+       {scene, plates, "kind 0", "can never be finished"}},
       {"a stock of no slots",
        orders,
        [](json& d) { d["StockCount"] = 0; },
@@ -99,7 +108,7 @@ TEST(ContentErrorsTest, AStageThatCanNeverBeFinishedIsRefusedAtLoad) {
       {"a stage without plates",
        scene,
        [](json& s) { StageSet(s)["_plateSetDatas"] = json::array(); },
-       {scene, "/objects/10/components/0/_plateSetDatas", "no plate"}},
+       {scene, plates, "no plate"}},
       {"no orders",
        orders,
        [](json& d) { d["Orders"] = json::array(); },
@@ -107,11 +116,11 @@ TEST(ContentErrorsTest, AStageThatCanNeverBeFinishedIsRefusedAtLoad) {
       {"a null PlateVM",
        scene,
        [](json& s) { StageSet(s)["_plateSetDatas"][2]["PlateVM"] = nullptr; },
-       {scene, "/objects/10/components/0/_plateSetDatas/2/PlateVM", "PlateVM"}},
+       {scene, plates + "/2/PlateVM", "PlateVM"}},
       {"a null entry in PieceVMs",
        scene,
        [](json& s) { StageSet(s)["_plateSetDatas"][1]["PieceVMs"][1] = nullptr; },
-       {scene, "/objects/10/components/0/_plateSetDatas/1/PieceVMs/1", "PieceVM"}},
+       {scene, plates + "/1/PieceVMs/1", "PieceVM"}},
   });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/render/graphics.h"
 #include "engine/rx/frame_streams.h"
 #include "engine/sdk/sdk.h"
+#include "engine/ui/event_system.h"
 
 namespace engine::sdk {
 
@@ -62,10 +63,23 @@ AdMediation::AdMediation() {
   watch_to_end_ = s.GetBool(setting::kWatchToEnd, true);
   rng_.seed(static_cast<std::uint32_t>(s.GetFloat(setting::kAdSeed, 1)));
   hook_ = Runtime::Current().AddHook(Phase::Update, kDeliverOrder, [this] { Deliver(); });
+  // Presses on an ad are the ad's: the game under it does not see them.
+  EventSystem::current().set_cover([this](Vector2 p) { return Covers(p); });
 }
 
 AdMediation::~AdMediation() {
-  if (Runtime::HasCurrent()) Runtime::Current().RemoveHook(hook_);
+  if (!Runtime::HasCurrent()) return;
+  Runtime::Current().RemoveHook(hook_);
+  if (auto* es = Runtime::Current().FindService<EventSystem>()) es->set_cover({});
+}
+
+bool AdMediation::Covers(Vector2 p) const {
+  if (shown_) return true;
+  const int w = Screen::width(), h = Screen::height();
+  for (const auto* list : {&banners_, &mrecs_})
+    for (const auto& [id, b] : *list)
+      if (b.visible && LayoutAd(b.format, b.position, w, h).frame.Contains(p)) return true;
+  return false;
 }
 
 AdMediation& AdMediation::current() {

@@ -202,6 +202,8 @@ class AdMediation : public Service {
   bool ageRestricted() const { return age_restricted_; }
   // Short description of the SDK's state for the panel (never the key).
   std::string StateText() const;
+  // Whether an ad on screen lies under a screen point (a full-screen ad covers every point).
+  bool Covers(Vector2 screenPoint) const;
 
  private:
   struct FullScreen {

@@ -25,7 +25,7 @@ EventSystem& EventSystem::current() {
 
 bool EventSystem::IsPointerOverGameObject() {
   const Vector3 p = Input::mousePosition();
-  return !current().RaycastAll({p.x, p.y}).empty();
+  return current().Covered({p.x, p.y}) || !current().RaycastAll({p.x, p.y}).empty();
 }
 
 void EventSystem::Add(Canvas* c) {
@@ -125,7 +125,7 @@ void EventSystem::Process() {
   bool hits_ready = false;
   auto top = [&]() -> SceneObject* {
     if (!hits_ready) {
-      hits = RaycastAll(pos);
+      if (!Covered(pos)) hits = RaycastAll(pos);
       hits_ready = true;
     }
     return hits.empty() ? nullptr : &hits.front()->gameObject();

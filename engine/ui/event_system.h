@@ -4,6 +4,7 @@
 // press, and a click follows when the release is over the same clickable element. Delivered in the
 // frame's UI-events phase, after physics and before the updates.
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/runtime.h"
@@ -60,6 +61,12 @@ class EventSystem : public Service {
   // The UI-events phase: reads engine::Input and delivers this frame's presses and releases.
   void Process();
 
+  // Something drawn over every canvas (an ad on screen) that takes the presses it covers: they
+  // reach no UI element, and the pointer counts as over one.
+  using Cover = std::function<bool(Vector2 screenPoint)>;
+  void set_cover(Cover cover) { cover_ = std::move(cover); }
+  bool Covered(Vector2 screenPoint) const { return cover_ && cover_(screenPoint); }
+
   // Canvases register while enabled.
   void Add(Canvas* c);
   void Remove(Canvas* c);
@@ -72,6 +79,7 @@ class EventSystem : public Service {
     Vector2 position{0, 0};
   };
   Press presses_[3];
+  Cover cover_;
   Runtime::HookId hook_ = 0;
 };
 

@@ -9,7 +9,9 @@
 #include "engine/input/input.h"
 #include "engine/platform/display.h"
 #include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "game/stage/piece_vm.h"
 #include "tests/game/monetisation/ad_fixture.h"
 
 using namespace engine;
@@ -85,6 +87,30 @@ TEST_F(AdViewTest, AnInterstitialCoversTheScreenWithItsCloseButton) {
   EXPECT_FALSE(s.ads.shown().has_value());
   Shot("interstitial_closed");
   EXPECT_FALSE(IsPaper(Pixel(l.close.x + 2, l.close.y + 2)));
+}
+
+// A tap on a piece while an ad covers it is the ad's, not the game's.
+TEST_F(AdViewTest, TapsOnAShownAdDoNotReachTheStageBelow) {
+  Stage s;
+  s.ads.set_interactive(true);
+  auto tap_piece = [&](const char* path) {
+    SceneObject* piece = SceneManager::GetActiveScene()->Find(path);
+    EXPECT_NE(piece, nullptr) << path;
+    const Vector3 p = Camera::main()->WorldToScreenPoint(piece->transform().position());
+    InputFeed::MoveMouse({p.x, p.y});
+    InputFeed::SetMouseButton(0, true);
+    s.rt.Step(0.01f);
+    InputFeed::SetMouseButton(0, false);
+    s.Run(0.1f);
+    return piece->GetComponentInChildren<Torvane::PieceVM>()->Model()->IsPicking();
+  };
+  s.service.ShowFullScreenAd(nullptr, nullptr);
+  s.Run(0.05f);
+  ASSERT_TRUE(s.ads.shown().has_value());
+  EXPECT_FALSE(tap_piece("Stage/Layer0/PlateA/Piece0")) << "under the interstitial";
+  s.ads.CloseShown();
+  s.Run(0.05f);
+  EXPECT_TRUE(tap_piece("Stage/Layer0/PlateA/Piece0")) << "once it is closed";
 }
 
 TEST_F(AdViewTest, ARewardedVideoShowsItsCountdownAndTheCloseButtonOnlyAfterIt) {

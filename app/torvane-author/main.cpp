@@ -1,6 +1,7 @@
 // The authoring tool: runs authoring commands on content files and writes them back.
 //
 //   torvane-author attach [--content DIR] SCENE_FILE
+//   torvane-author capture RECORD.json --out FILE.mp4 [...]   (see app/capture.h)
 //
 // "attach" is the stage assembler's automatic attach ("プレートとピースの自動アタッチ"): for every
 // StageSet in the scene it collects the plates and pieces of its hierarchy into its plate list and
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/capture.h"
 #include "engine/content/content.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/runtime.h"
@@ -154,10 +156,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help") {
     std::fputs(kUsage, args.empty() ? stderr : stdout);
+    std::fputs(torvane::app::kCaptureUsage, args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
   }
   if (args[0] == "solve") return RunSolve(args);
   if (args[0] == "validate") return RunValidate(args);
+  if (args[0] == "capture")
+    return torvane::app::RunCapture(std::vector<std::string>(args.begin() + 1, args.end()));
   if (args[0] != "attach") return Fail("unknown command \"" + args[0] + "\"");
   std::string content, file;
   for (size_t i = 1; i < args.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -186,6 +187,11 @@ struct Graphics::Gpu {
   GLuint mesh_program = 0, quad_program = 0;
   Uniforms mu, qu;
   GLuint quad_vao = 0, quad_vbo = 0;
+  // Readback ring: buffers in use from head, count of them queued, and their frames' size.
+  static constexpr int kReadbacks = 3;
+  GLuint pbo[kReadbacks] = {};
+  int pbo_w[kReadbacks] = {}, pbo_h[kReadbacks] = {};
+  int pbo_head = 0, pbo_count = 0;
   // Per camera: lights of the frame.
   Vector3 dir_dir{0, 0, 1};
   Vector3 dir_color{0, 0, 0};
@@ -203,6 +209,7 @@ struct Graphics::Gpu {
     if (quad_program) glDeleteProgram(quad_program);
     if (quad_vao) glDeleteVertexArrays(1, &quad_vao);
     if (quad_vbo) glDeleteBuffers(1, &quad_vbo);
+    if (pbo[0]) glDeleteBuffers(kReadbacks, pbo);
   }
 };
 
@@ -494,6 +501,52 @@ bool Graphics::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& heig
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   return true;
+}
+
+bool Graphics::QueueReadback() {
+  if (!gpu_ || !gpu_->fbo || gpu_->context != Display::ContextGeneration()) return false;
+  Gpu& g = *gpu_;
+  if (g.pbo_count == Gpu::kReadbacks) return false;
+  if (!g.pbo[0]) glGenBuffers(Gpu::kReadbacks, g.pbo);
+  const int slot = (g.pbo_head + g.pbo_count) % Gpu::kReadbacks;
+  const GLsizeiptr bytes = static_cast<GLsizeiptr>(g.width) * g.height * 4;
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, g.pbo[slot]);
+  if (g.pbo_w[slot] != g.width || g.pbo_h[slot] != g.height)
+    glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+  g.pbo_w[slot] = g.width;
+  g.pbo_h[slot] = g.height;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  ++g.pbo_count;
+  return true;
+}
+
+bool Graphics::TakeReadback(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  if (!gpu_ || gpu_->pbo_count == 0 || gpu_->context != Display::ContextGeneration()) return false;
+  Gpu& g = *gpu_;
+  const int slot = g.pbo_head;
+  width = g.pbo_w[slot];
+  height = g.pbo_h[slot];
+  const size_t bytes = static_cast<size_t>(width) * height * 4;
+  rgba.resize(bytes);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, g.pbo[slot]);
+  const void* p =
+      glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
+  const bool ok = p != nullptr;
+  if (ok) {
+    std::memcpy(rgba.data(), p, bytes);
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+  }
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  g.pbo_head = (g.pbo_head + 1) % Gpu::kReadbacks;
+  --g.pbo_count;
+  return ok;
+}
+
+int Graphics::queuedReadbacks() const {
+  return gpu_ ? gpu_->pbo_count : 0;
 }
 
 Color Graphics::ReadPixel(int x, int y) const {

@@ -44,6 +44,13 @@ class Graphics : public Service {
   // The last rendered frame: RGBA rows, bottom row first.
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
   Color ReadPixel(int x, int y) const;
+  // Asynchronous readback through a ring of pixel buffer objects, for captures: QueueReadback
+  // starts copying the last rendered frame without waiting for it; TakeReadback returns the oldest
+  // queued frame (RGBA rows, bottom row first), false when none is queued. With two or more
+  // queued, taking one overlaps the copy of the next with the caller's work.
+  bool QueueReadback();
+  bool TakeReadback(std::vector<std::uint8_t>& rgba, int& width, int& height);
+  int queuedReadbacks() const;
   // Writes the last frame as PNG (through a temporary file and a rename).
   bool SaveScreenshot(const std::string& file, std::string* error = nullptr) const;
 

@@ -1,0 +1,115 @@
+// Export of a recording to video at 720 x 1280, 60 fps, on this machine's GL: frames per second of
+// the whole export (render and encode on their own threads), of rendering alone (replay, draw and
+// pixel readback) and of encoding alone (colour conversion and H.264). Real time is 60 frames a
+// second; the counters give the ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/capture.h"
+#include "app/video_encoder.h"
+
+namespace fs = std::filesystem;
+using torvane::app::CaptureOptions;
+
+namespace {
+
+constexpr int kFps = 60;
+constexpr int kSeconds = 4;
+
+// A recording of four seconds: the pointer sweeps over the board and taps twice a second.
+std::string MakeRecord(const fs::path& dir) {
+  nlohmann::json clicks = nlohmann::json::array(), moves = nlohmann::json::array();
+  for (int i = 0; i <= kSeconds * kFps; ++i) {
+    const double t = static_cast<double>(i) / kFps;
+    clicks.push_back({{"Time", t}, {"IsLeftDown", i % 30 < 3}});
+    moves.push_back(
+        {{"Time", t},
+         {"Viewport", {{"x", 0.5 + 0.3 * std::sin(t * 2)}, {"y", 0.45 + 0.15 * std::cos(t * 3)}}}});
+  }
+  fs::create_directories(dir);
+  const fs::path file = dir / "record.json";
+  std::ofstream(file) << nlohmann::json{{"ClickRecords", clicks}, {"MoveRecords", moves}}.dump();
+  return file.string();
+}
+
+CaptureOptions Options() {
+  const fs::path dir = fs::temp_directory_path() / "torvane-capture-bench";
+  CaptureOptions o;
+  o.record = MakeRecord(dir);
+  o.out = (dir / "bench.mp4").string();
+  o.content = TORVANE_SOURCE_DIR "/content";
+  o.width = 720;
+  o.height = 1280;
+  o.fps = kFps;
+  return o;
+}
+
+void Report(benchmark::State& state, int frames, double seconds) {
+  state.counters["fps"] = frames / seconds;
+  state.counters["x_real_time"] = frames / seconds / kFps;
+}
+
+void BM_WholeExport(benchmark::State& state) {
+  const CaptureOptions o = Options();
+  for (auto _ : state) {
+    const auto r = torvane::app::Export(o, false);
+    Report(state, r.frames, r.wallSeconds);
+  }
+}
+
+void BM_RenderOnly(benchmark::State& state) {
+  const CaptureOptions o = Options();
+  for (auto _ : state) {
+    torvane::app::CaptureSession s(o, Shared::OrvInput::ReadRecordsFile(o.record));
+    std::vector<std::uint8_t> px;
+    const auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    for (int i = 0; i < s.totalFrames(); ++i) {
+      s.RenderNext();
+      if (s.queued() >= 2 && s.TakeFrame(px)) ++frames;
+    }
+    while (s.TakeFrame(px)) ++frames;
+    Report(state, frames,
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
+void BM_EncodeOnly(benchmark::State& state) {
+  const CaptureOptions o = Options();
+  // Real frames of the replay, encoded in turn.
+  std::vector<std::vector<std::uint8_t>> frames;
+  {
+    torvane::app::CaptureSession s(o, Shared::OrvInput::ReadRecordsFile(o.record));
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < 60; ++i) {
+      s.RenderNext();
+      while (s.TakeFrame(px)) frames.push_back(px);
+    }
+  }
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    torvane::app::VideoEncoder enc(o.out, o.out, o.width, o.height, o.fps);
+    const int n = kSeconds * kFps;
+    for (int i = 0; i < n; ++i) enc.Encode(frames[i % frames.size()].data());
+    enc.Finish();
+    Report(state, n,
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_WholeExport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_RenderOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+BENCHMARK_MAIN();

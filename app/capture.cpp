@@ -286,10 +286,6 @@ CaptureReport Export(const CaptureOptions& o, bool progress) {
     std::fprintf(stderr, "capture: no H.264 encoder here; encoding %s instead\n",
                  encoder->codecName().c_str());
 
-  g_interrupted = false;
-  auto oldInt = std::signal(SIGINT, OnInterrupt);
-  auto oldTerm = std::signal(SIGTERM, OnInterrupt);
-
   FrameQueue queue(4);
   std::atomic<int> encoded{0};
   std::string encodeError;
@@ -342,8 +338,6 @@ CaptureReport Export(const CaptureOptions& o, bool progress) {
   }
   queue.Done();
   encoderThread.join();
-  std::signal(SIGINT, oldInt);
-  std::signal(SIGTERM, oldTerm);
   const std::string codec = encoder->codecName();
   encoder.reset();
 
@@ -374,6 +368,9 @@ int RunCapture(const std::vector<std::string>& args) {
     std::fprintf(stderr, "torvane-author: %s\n", msg.c_str());
     return status;
   };
+  // From the start, so that an interrupt during loading also ends the export cleanly.
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
   CaptureOptions o;
   try {
     o = ParseCaptureOptions(args);

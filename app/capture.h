@@ -68,7 +68,7 @@ struct CaptureReport {
 // The whole export: renders, encodes on a second thread, writes to a temporary file beside the
 // target and renames it at the end. progress: draw the bar on stderr. Throws CaptureInputError,
 // std::runtime_error (an encoder or file error); an interrupted export (SIGINT, SIGTERM) leaves
-// nothing at the target and throws CaptureInterrupted.
+// nothing at the target and throws CaptureInterrupted (RunCapture installs the handlers).
 class CaptureInterrupted : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

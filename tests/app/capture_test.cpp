@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CaptureTest, AnInterruptedExportLeavesNothingAtTheTarget) {
   const fs::path dir = Scratch("interrupt");
-  // A minute of samples: far longer than the half second before the interrupt.
+  // A minute of samples: far longer than the second before the interrupt.
   json clicks = json::array(), moves = json::array();
   for (int i = 0; i < 3600; ++i) {
     clicks.push_back({{"Time", i / 60.0}, {"IsLeftDown", false}});
@@ -173,7 +173,7 @@ TEST(CaptureTest, AnInterruptedExportLeavesNothingAtTheTarget) {
   std::ofstream(dir / "long.json") << json{{"ClickRecords", clicks}, {"MoveRecords", moves}}.dump();
   const fs::path out = dir / "out.mp4";
   const auto r = torvane_test::RunCommand(
-      "timeout --preserve-status -s INT 0.5 " + std::string(TORVANE_AUTHOR_BIN) + " capture " +
+      "timeout --preserve-status -s INT 1 " + std::string(TORVANE_AUTHOR_BIN) + " capture " +
       (dir / "long.json").string() + " --out " + out.string() + " --screen 360x640 --content " +
       dir.string() + " 2>&1 >/dev/null");
   EXPECT_EQ(r.status, 130) << r.out;

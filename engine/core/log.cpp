@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/object.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
@@ -30,12 +31,16 @@ void StderrSink(const LogEntry& e) {
     std::fprintf(stderr, "[%s] %s\n", LevelName(e.level), e.message.c_str());
 }
 
-bool g_enabled = true;
 Log::Sink g_sink = StderrSink;
+
+// The switch is a setting of the runtime (Application::logEnabled); the sink stays the process's.
+struct LogSwitch : Service {
+  bool enabled = true;
+};
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view msg, const Object* context) {
-  if (!g_enabled || !g_sink) return;
+  if (!g_sink || !Runtime::State<LogSwitch>().enabled) return;
   g_sink(LogEntry{level, std::string(msg), context});
 }
 void Log::Info(std::string_view m, const Object* c) {
@@ -51,10 +56,10 @@ void Log::Exception(const std::exception& e, const Object* c) {
   Write(LogLevel::Exception, e.what(), c);
 }
 bool Log::enabled() {
-  return g_enabled;
+  return Runtime::State<LogSwitch>().enabled;
 }
 void Log::set_enabled(bool on) {
-  g_enabled = on;
+  Runtime::State<LogSwitch>().enabled = on;
 }
 Log::Sink Log::SetSink(Sink sink) {
   Sink old = std::move(g_sink);

@@ -35,9 +35,12 @@ std::map<std::type_index, LoaderEntry>& Loaders() {
   return m;
 }
 
+struct ResourceCache : Service {
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> loaded;
+};
+
 std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache() {
-  static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> c;
-  return c;
+  return Runtime::State<ResourceCache>().loaded;
 }
 
 fs::path Root() {

@@ -11,15 +11,13 @@ namespace engine {
 
 namespace {
 Runtime* g_current = nullptr;
-int g_target_frame_rate = -1;
-bool g_is_editor = false;
-std::string g_content_path = "content";
 constexpr int kMaxFixedStepsPerFrame = 16;  // a long stall does not spiral into ever more steps
 }  // namespace
 
 Runtime::Runtime()
     : surviving_(std::make_unique<Scene>("DontDestroyOnLoad")), previous_(g_current) {
   g_current = this;
+  services_.TakeAll(Unowned());
   surviving_->live_ = true;
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
   scenes_.back()->live_ = true;
@@ -31,7 +29,7 @@ Runtime::~Runtime() {
   DestroyScene(*surviving_);
   ProcessDestroys();
   scenes_.clear();
-  for (auto it = service_order_.rbegin(); it != service_order_.rend(); ++it) services_.erase(*it);
+  services_.Clear();
   g_current = previous_;
 }
 
@@ -41,6 +39,14 @@ Runtime& Runtime::Current() {
 }
 bool Runtime::HasCurrent() {
   return g_current != nullptr;
+}
+Runtime* Runtime::CurrentOrNull() {
+  return g_current;
+}
+ServiceTable& Runtime::Unowned() {
+  // Never destroyed: the log may still be written to while statics are torn down at exit.
+  static ServiceTable* const table = new ServiceTable;
+  return *table;
 }
 
 Runtime::HookId Runtime::AddHook(Phase phase, int order, std::function<void()> fn) {
@@ -410,17 +416,28 @@ bool Time::inFixedTimeStep() {
   return Runtime::HasCurrent() && Runtime::Current().in_fixed_;
 }
 
+namespace {
+struct ApplicationState : Service {
+  int target_frame_rate = -1;
+  bool is_editor = false;
+  std::string content_path = "content";
+};
+ApplicationState& App() {
+  return Runtime::State<ApplicationState>();
+}
+}  // namespace
+
 int Application::targetFrameRate() {
-  return g_target_frame_rate;
+  return App().target_frame_rate;
 }
 void Application::set_targetFrameRate(int fps) {
-  g_target_frame_rate = fps;
+  App().target_frame_rate = fps;
 }
 bool Application::isEditor() {
-  return g_is_editor;
+  return App().is_editor;
 }
 void Application::set_isEditor(bool on) {
-  g_is_editor = on;
+  App().is_editor = on;
 }
 bool Application::logEnabled() {
   return Log::enabled();
@@ -429,10 +446,10 @@ void Application::set_logEnabled(bool on) {
   Log::set_enabled(on);
 }
 const std::string& Application::contentPath() {
-  return g_content_path;
+  return App().content_path;
 }
 void Application::set_contentPath(std::string dir) {
-  g_content_path = std::move(dir);
+  App().content_path = std::move(dir);
 }
 
 }  // namespace engine

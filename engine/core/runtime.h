@@ -28,6 +28,7 @@ class Runtime {
 
   static Runtime& Current();
   static bool HasCurrent();
+  static Runtime* CurrentOrNull();
 
   // Runs one frame of dt unscaled seconds.
   void Step(float dt);
@@ -38,18 +39,21 @@ class Runtime {
 
   template <class T>
   T& GetService() {
-    auto it = services_.find(typeid(T));
-    if (it != services_.end()) return static_cast<T&>(*it->second);
-    auto s = std::make_unique<T>();
-    T& ref = *s;
-    services_.emplace(typeid(T), std::move(s));
-    service_order_.push_back(typeid(T));
-    return ref;
+    return services_.Get<T>();
   }
   template <class T>
   T* FindService() {
-    auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    return services_.Find<T>();
+  }
+
+  // The engine state of type T (input, screen, resources, application values, ...) in the
+  // current runtime. Before any runtime exists it is kept aside, and the next runtime made takes
+  // it over: settings made ahead of a runtime (the content folder, the screen size) are its
+  // settings, and whatever a runtime held ends with it, so that the next one starts afresh.
+  template <class T>
+  static T& State() {
+    if (Runtime* rt = CurrentOrNull()) return rt->services_.Get<T>();
+    return Unowned().Get<T>();
   }
 
   // Runs the pause hooks of every enabled behaviour (focus lost, minimised, and back).
@@ -117,8 +121,8 @@ class Runtime {
   std::map<int, SceneManager::UnloadListener> unload_listeners_;
   int next_listener_ = 1;
 
-  std::map<std::type_index, std::unique_ptr<Service>> services_;
-  std::vector<std::type_index> service_order_;
+  ServiceTable services_;
+  static ServiceTable& Unowned();  // engine state made while no runtime exists
 
   // Time.
   float time_scale_ = 1;

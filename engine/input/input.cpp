@@ -2,11 +2,13 @@
 
 #include <map>
 
+#include "engine/core/runtime.h"
+
 namespace engine {
 
 namespace {
 
-struct State {
+struct State : Service {
   Vector2 mouse{0, 0};
   std::array<bool, 3> held{}, down{}, up{};
   std::array<bool, 3> next_held{};
@@ -17,8 +19,7 @@ struct State {
 };
 
 State& S() {
-  static State s;
-  return s;
+  return Runtime::State<State>();
 }
 
 bool Valid(int b) {
@@ -104,7 +105,17 @@ void InputFeed::BeginFrame() {
 }
 
 void InputFeed::Reset() {
-  S() = State{};
+  State& s = S();
+  s.mouse = {0, 0};
+  s.held = s.down = s.up = s.next_held = s.pressed_since = s.released_since = {};
+  s.keys.clear();
+  s.keys_down.clear();
+  s.keys_up.clear();
+  s.next_keys.clear();
+  s.keys_pressed_since.clear();
+  s.keys_released_since.clear();
+  s.touches.clear();
+  s.next_touches.clear();
 }
 
 }  // namespace engine

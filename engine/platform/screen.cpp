@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/core/runtime.h"
+
 namespace engine {
 namespace {
 
-struct ScreenState {
+struct ScreenState : Service {
   int width = Screen::kDefaultWidth;
   int height = Screen::kDefaultHeight;
   std::optional<Rect> safe;
@@ -14,8 +16,7 @@ struct ScreenState {
 };
 
 ScreenState& State() {
-  static ScreenState s;
-  return s;
+  return Runtime::State<ScreenState>();
 }
 
 }  // namespace

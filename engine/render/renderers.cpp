@@ -5,6 +5,7 @@
 #include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/light.h"
 #include "engine/render/texture.h"
@@ -14,8 +15,10 @@ namespace engine {
 namespace {
 // Built-in shapes are shared by every filter that names them.
 std::shared_ptr<Mesh> SharedPrimitive(const std::string& name) {
-  static std::map<std::string, std::shared_ptr<Mesh>> cache;
-  auto& m = cache[name];
+  struct Primitives : Service {
+    std::map<std::string, std::shared_ptr<Mesh>> meshes;
+  };
+  auto& m = Runtime::State<Primitives>().meshes[name];
   if (!m) m = Mesh::Primitive(name);
   return m;
 }

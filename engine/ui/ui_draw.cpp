@@ -20,7 +20,7 @@ namespace engine {
 namespace {
 
 // Rendered text by content, kept while it is drawn (entries unused for a while are dropped).
-struct TextCache {
+struct TextCache : Service {
   struct Entry {
     std::shared_ptr<Texture2D> texture;
     int last_used = 0;
@@ -30,8 +30,7 @@ struct TextCache {
 };
 
 TextCache& Texts() {
-  static TextCache c;
-  return c;
+  return Runtime::State<TextCache>();
 }
 
 void DrawText(Graphics& g, Text& t, const Canvas& canvas, const FrameInfo& f, bool depth) {

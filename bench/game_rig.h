@@ -33,13 +33,8 @@ struct InGame {
                                                      : GeneratedContent(scene, plates));
     engine::Screen::SetSize(1080, 1920);
     engine::InstallInputPhase(rt);
-    engine::InputFeed::Reset();
     engine::content::InstallSceneResolver();
     Start();
-  }
-  ~InGame() {
-    engine::InputFeed::Reset();
-    engine::Screen::Reset();
   }
   // Loads the scene and runs its first frame (the controller starts the stage there).
   void Start() {

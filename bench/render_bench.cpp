@@ -59,7 +59,6 @@ void ColdStartsToFirstFrame(benchmark::State& state, BuildScene build) {
   Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
   Screen::SetSize(1080, 1920);
   for (auto _ : state) {
-    Resources::ClearCache();
     if (!OpenOffscreen()) {
       state.SkipWithError("no OpenGL context");
       return;

@@ -101,12 +101,7 @@ struct GameRig {
     Application::set_contentPath(content);
     Screen::SetSize(1080, 1920);
     InstallInputPhase(rt);
-    InputFeed::Reset();
     content::InstallSceneResolver();
-  }
-  ~GameRig() {
-    InputFeed::Reset();
-    Screen::Reset();
   }
   // Loads the scene and runs its first frame (the controller starts the stage there).
   void Start(const std::string& scene) {

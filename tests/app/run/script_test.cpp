@@ -81,7 +81,6 @@ class Probe : public engine::Behaviour {
 class ScriptRunTest : public ::testing::Test {
  protected:
   ScriptRunTest() {
-    engine::InputFeed::Reset();
     engine::InstallInputPhase(rt);
     engine::SceneManager::RegisterScene("ScriptScene", [](engine::Scene& s) {
       auto board = std::make_unique<engine::SceneObject>("Board");

@@ -18,8 +18,6 @@ namespace {
 // Loads the shipped stage, runs the script for `frames` frames and returns the dump.
 json RunShipped(const char* script, int frames) {
   engine::Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
-  engine::Screen::Reset();
-  engine::InputFeed::Reset();
   engine::Runtime rt;
   torvane::app::Script s = torvane::app::Script::FromJson(json::parse(script), "run.json");
   s.Install(rt);

@@ -80,7 +80,6 @@ TEST_F(AnimatorTest, AnUnknownStateIsReportedAndChangesNothing) {
 TEST(AnimatorControllerTest, StatesComeFromAControllerResource) {
   Runtime rt;
   Application::set_contentPath(TORVANE_SOURCE_DIR "/tests/engine/anim/fixtures");
-  Resources::ClearCache();
   auto root = std::make_unique<SceneObject>("Pulsing");
   root->AddComponent<Animator>()._controller = "Animations/Pulse";
   SceneObject& o = SceneManager::GetActiveScene()->AddRoot(std::move(root));
@@ -88,8 +87,6 @@ TEST(AnimatorControllerTest, StatesComeFromAControllerResource) {
   EXPECT_EQ(a->currentStateName(), "Pulse");
   rt.Step(0.25f);
   EXPECT_NEAR(o.transform().localScale().x, 1.5f, 1e-4f);
-  Application::set_contentPath("content");
-  Resources::ClearCache();
 }
 
 TEST(ParticleSystemTest, BurstsWhenActivatedOrPlayedAndDiesOutAfterItsLifetime) {

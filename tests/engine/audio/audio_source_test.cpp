@@ -15,10 +15,7 @@ using namespace engine;
 namespace {
 
 struct AudioFixture : ::testing::Test {
-  void SetUp() override {
-    Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
-    Resources::ClearCache();
-  }
+  void SetUp() override { Application::set_contentPath(TORVANE_SOURCE_DIR "/content"); }
   Runtime rt;
 };
 

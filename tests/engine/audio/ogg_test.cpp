@@ -72,13 +72,10 @@ TEST(OggTest, AnOggClipLoadsByPathWithItsLength) {
   ASSERT_TRUE(WriteOgg((root / "Resources" / "BGM" / "tone.ogg").string(), 0.5f));
   engine::Runtime rt;
   engine::Application::set_contentPath(root.string());
-  engine::Resources::ClearCache();
   auto clip = engine::Resources::Load<engine::AudioClip>("BGM/tone");
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->name(), "tone");
   EXPECT_NEAR(clip->length(), 0.5f, 0.02f);
-  engine::Application::set_contentPath("content");
-  engine::Resources::ClearCache();
   fs::remove_all(root);
 }
 

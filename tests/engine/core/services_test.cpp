@@ -13,7 +13,6 @@ namespace {
 
 TEST(ResourcesTest, TypedLookupByPathWithoutExtensionAndMissingIsNone) {
   Application::set_contentPath(TORVANE_SOURCE_DIR "/tests/fixtures/content");
-  Resources::ClearCache();
   auto text = Resources::Load<TextAsset>("Texts/Greeting");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->name, "Greeting");

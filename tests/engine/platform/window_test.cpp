@@ -22,11 +22,9 @@ struct WindowTest : GlFixture {
     GlFixture::SetUp();
     if (IsSkipped()) return;
     InstallInputPhase(rt);
-    InputFeed::Reset();
     Window::ResetState();
   }
   void TearDown() override {
-    InputFeed::Reset();
     Window::ResetState();
     GlFixture::TearDown();
   }

@@ -22,8 +22,6 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) {
 
 class CameraTest : public ::testing::Test {
  protected:
-  void SetUp() override { Screen::Reset(); }
-  void TearDown() override { Screen::Reset(); }
   Camera& MakeCamera(Vector3 pos, Vector3 euler = {0, 0, 0}, const char* tag = "MainCamera") {
     SceneObject& o = CreateObject("Camera");
     o.set_tag(tag);

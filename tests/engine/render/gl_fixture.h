@@ -14,7 +14,6 @@
 
 struct GlFixture : ::testing::Test {
   void SetUp() override {
-    engine::Screen::Reset();
     engine::Screen::SetSize(kW, kH);
     engine::Display::Options o;
     o.width = kW;
@@ -24,10 +23,7 @@ struct GlFixture : ::testing::Test {
     std::string why;
     if (!engine::Display::Open(o, &why)) GTEST_SKIP() << "no OpenGL context: " << why;
   }
-  void TearDown() override {
-    engine::Display::Close();
-    engine::Screen::Reset();
-  }
+  void TearDown() override { engine::Display::Close(); }
   // An orthographic main camera at z = -10 showing world x and y from -5 to 5.
   engine::Camera& MakeCamera(engine::Color background = {0, 0, 0.2f, 1}) {
     engine::SceneObject& o = engine::CreateObject("Main Camera");

@@ -27,8 +27,6 @@ class DataFolderTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::sdk::SetDataFolder("");
-    engine::Log::set_enabled(true);
-    engine::Application::set_targetFrameRate(-1);
     std::filesystem::remove_all(dir_);
   }
   void WriteFile(const std::string& name, const std::string& text) {

@@ -20,7 +20,6 @@ class Panel : public Behaviour {
 
 TEST_F(GlFixture, OnGuiButtonsClickUnderThePointerAndDrawOverTheScene) {
   InstallInputPhase(rt);
-  InputFeed::Reset();
   MakeCamera({0, 0, 0, 1});
   auto& panel = CreateObject("Panel").AddComponent<Panel>();
   Graphics::current().set_autoRender(true);
@@ -44,7 +43,6 @@ TEST_F(GlFixture, OnGuiButtonsClickUnderThePointerAndDrawOverTheScene) {
   InputFeed::SetMouseButton(0, false);
   rt.Step(1.0f / 60);
   EXPECT_EQ(panel.clicks, 1);
-  InputFeed::Reset();
 }
 
 class SliderPanel : public Behaviour {
@@ -55,7 +53,6 @@ class SliderPanel : public Behaviour {
 
 TEST_F(GlFixture, SliderJumpsToAPressAndKeepsItsValueOtherwise) {
   InstallInputPhase(rt);
-  InputFeed::Reset();
   MakeCamera();
   auto& panel = CreateObject("Slider").AddComponent<SliderPanel>();
   Graphics::current().set_autoRender(true);
@@ -71,7 +68,6 @@ TEST_F(GlFixture, SliderJumpsToAPressAndKeepsItsValueOtherwise) {
   InputFeed::SetMouseButton(0, false);
   rt.Step(1.0f / 60);
   EXPECT_NEAR(panel.value, 135, 10);
-  InputFeed::Reset();
 }
 
 }  // namespace

@@ -19,15 +19,7 @@ using namespace engine;
 namespace {
 
 struct UiTest : ::testing::Test {
-  UiTest() {
-    Screen::Reset();
-    InputFeed::Reset();
-    InstallInputPhase(rt);
-  }
-  ~UiTest() override {
-    Screen::Reset();
-    InputFeed::Reset();
-  }
+  UiTest() { InstallInputPhase(rt); }
   SceneObject& MakeCanvas(Vector2 reference = {1080, 1920}, float match = 0) {
     SceneObject& o = CreateObject("Canvas");
     o.AddComponent<RectTransform>();

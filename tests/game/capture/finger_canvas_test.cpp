@@ -5,11 +5,11 @@
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/platform/screen.h"
 #include "game/capture/finger_canvas.h"
 #include "game/input/orv_input.h"
 
@@ -31,17 +31,10 @@ SceneObject* Node(const char* path) {
 class FingerTest : public ::testing::Test {
  protected:
   FingerTest() {
-    Screen::Reset();
     Screen::SetSize(1000, 1000);
-    InputFeed::Reset();
     InstallInputPhase(rt);
     OrvInput::InjectInputStrategy(std::make_shared<DefaultInputStrategy>());
     SceneManager::RegisterScene("Overlay", [this](Scene& s) { Build(s); });
-  }
-  ~FingerTest() override {
-    Application::set_isEditor(false);
-    Screen::Reset();
-    InputFeed::Reset();
   }
 
   void Build(Scene& s) {

@@ -44,8 +44,6 @@ class RecorderBehaviourTest : public ::testing::Test {
     fs::remove_all(content_);
     fs::create_directories(content_);
     Application::set_contentPath(content_.string());
-    InputFeed::Reset();
-    Screen::Reset();
     InstallInputPhase(rt);
     SceneManager::RegisterScene("Empty", [](Scene&) {});
     SceneManager::LoadSceneNow("Empty");
@@ -60,10 +58,7 @@ class RecorderBehaviourTest : public ::testing::Test {
     o.SetActive(true);
     rt.Step(0.1f);
   }
-  ~RecorderBehaviourTest() override {
-    InputFeed::Reset();
-    fs::remove_all(content_);
-  }
+  ~RecorderBehaviourTest() override { fs::remove_all(content_); }
 
   void Press(const std::vector<KeyCode>& keys) {
     for (KeyCode k : keys) InputFeed::SetKey(k, true);
@@ -256,7 +251,6 @@ TEST_F(NoConfigTest, WithoutAConfigurationTheBehaviourDisablesItselfAndKeysDoNot
   EXPECT_EQ(r.recorder(), nullptr);
   InputFeed::SetKey(KeyCode::Q, true);
   rt.Step(0.1f);
-  InputFeed::Reset();
   EXPECT_FLOAT_EQ(Time::timeScale(), 1);
 }
 

@@ -141,7 +141,6 @@ TEST(SceneHelpersTest, RotatorDestroyAndDisableAtStart) {
 // The two immediate-mode buttons, pressed through the engine's pointer.
 TEST_F(GlFixture, DemoScriptButtonsToggleTheLightIntensityAndThePointLight) {
   InstallInputPhase(rt);
-  InputFeed::Reset();
   MakeCamera();
   SceneObject& sun = CreateObject("Sun");
   auto& light = sun.AddComponent<Light>();
@@ -175,7 +174,6 @@ TEST_F(GlFixture, DemoScriptButtonsToggleTheLightIntensityAndThePointLight) {
   click(85, 110);
   rt.Step(1.0f / 60);
   EXPECT_FALSE(lamp.activeSelf());
-  InputFeed::Reset();
 }
 
 }  // namespace

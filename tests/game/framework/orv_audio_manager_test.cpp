@@ -13,7 +13,6 @@ namespace {
 struct AudioManagerTest : ::testing::Test {
   void SetUp() override {
     Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
-    Resources::ClearCache();
     SceneObject& o = CreateObject("Audio");
     se = &o.AddComponent<AudioSource>();
     bgm = &o.AddComponent<AudioSource>();

@@ -76,7 +76,6 @@ TEST_F(OrvGameManagerTest, InTheAuthoringModeTheLogStaysOnForTheTools) {
   rt.Step(0.02f);
   EXPECT_EQ(Application::targetFrameRate(), 60);
   EXPECT_TRUE(Log::enabled());
-  Application::set_isEditor(false);
 }
 
 TEST_F(OrvGameManagerTest, EachReturnFromTheBackgroundReconnectsOnce) {

@@ -37,13 +37,8 @@ struct ResourceFacadeTest : ::testing::Test {
     std::ofstream(res / "Prefabs" / "Broken.json") << "{ not json";
     std::ofstream(res / "Texts" / "Hello.txt") << "hello";
     Application::set_contentPath(root.string());
-    Resources::ClearCache();
   }
-  void TearDown() override {
-    Application::set_contentPath("content");
-    Resources::ClearCache();
-    fs::remove_all(root);
-  }
+  void TearDown() override { fs::remove_all(root); }
   fs::path root;
   Runtime rt;
 };

@@ -10,13 +10,10 @@ using namespace engine;
 
 namespace {
 
+// Each test runs in a runtime of its own: a fresh input state and fresh application values.
 class OrvUtilTest : public ::testing::Test {
  protected:
-  void SetUp() override { InputFeed::Reset(); }
-  void TearDown() override {
-    InputFeed::Reset();
-    Application::set_isEditor(false);
-  }
+  Runtime rt;
 };
 
 TEST_F(OrvUtilTest, EditorReadsTheLeftButtonAndADownAndUpInOneFrameIsBegan) {

@@ -35,7 +35,6 @@ class Probe : public Behaviour {
 TEST(OrvInputTest, BeforeAnyInjectionTheFacadeAnswersAsTheEngine) {
   Runtime rt;
   InstallInputPhase(rt);
-  InputFeed::Reset();
   InputFeed::MoveMouse({120, 340});
   InputFeed::SetMouseButton(0, true);
   InputFeed::SetKey(KeyCode::Q, true);
@@ -52,7 +51,6 @@ TEST(OrvInputTest, BeforeAnyInjectionTheFacadeAnswersAsTheEngine) {
   EXPECT_TRUE(OrvInput::GetMouseButtonUp(0));
   EXPECT_TRUE(OrvInput::GetKeyUp(KeyCode::Q));
   EXPECT_FALSE(OrvInput::GetMouseButton(0));
-  InputFeed::Reset();
 }
 
 // Answers from a script and remembers what it was asked.
@@ -82,7 +80,6 @@ class ScriptedStrategy : public IInputStrategy {
 TEST(OrvInputTest, AfterInjectionEveryQueryIsTheStrategysAnswerForTheSameArgument) {
   Runtime rt;
   InstallInputPhase(rt);
-  InputFeed::Reset();
   InputFeed::SetMouseButton(0, true);  // the engine disagrees with the script
   rt.Step(0.02f);
   auto s = std::make_shared<ScriptedStrategy>();
@@ -100,7 +97,6 @@ TEST(OrvInputTest, AfterInjectionEveryQueryIsTheStrategysAnswerForTheSameArgumen
   EXPECT_TRUE(OrvInput::GetKeyUp(KeyCode::R));
   EXPECT_EQ(s->lastKey, KeyCode::R);
   OrvInput::InjectInputStrategy(std::make_shared<DefaultInputStrategy>());
-  InputFeed::Reset();
 }
 
 // A stage's UI: a screen-covering surface carrying UIBase and a button above its centre, with the
@@ -109,7 +105,6 @@ class GatedInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallInputPhase(rt);
-    InputFeed::Reset();
     Screen::SetSize(1080, 1920);
     SceneObject& canvas = CreateObject("Canvas");
     canvas.AddComponent<RectTransform>();
@@ -133,8 +128,6 @@ class GatedInputTest : public ::testing::Test {
   }
   void TearDown() override {
     OrvInput::InjectInputStrategy(std::make_shared<DefaultInputStrategy>());
-    InputFeed::Reset();
-    Screen::Reset();
   }
   struct Seen {
     bool held, down, up;

@@ -21,15 +21,9 @@ namespace {
 class RecorderTest : public ::testing::Test {
  protected:
   RecorderTest() {
-    InputFeed::Reset();
-    Screen::Reset();
     InstallInputPhase(rt);
     SceneManager::RegisterScene("Empty", [](Scene&) {});
     SceneManager::LoadSceneNow("Empty");
-  }
-  ~RecorderTest() override {
-    InputFeed::Reset();
-    Screen::Reset();
   }
   Runtime rt;
 };

@@ -24,7 +24,6 @@ class AdViewTest : public torvane_test::DataFolderTest {
   static constexpr int kW = 540, kH = 960;
   void SetUp() override {
     DataFolderTest::SetUp();
-    Screen::Reset();
     Screen::SetSize(kW, kH);
     Display::Options o;
     o.width = kW;
@@ -37,7 +36,6 @@ class AdViewTest : public torvane_test::DataFolderTest {
   }
   void TearDown() override {
     if (opened_) Display::Close();
-    Screen::Reset();
     DataFolderTest::TearDown();
   }
   // The shipped stage with a booted ad service.

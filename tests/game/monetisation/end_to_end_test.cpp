@@ -13,10 +13,6 @@ namespace {
 
 class ServicesEndToEndTest : public torvane_test::DataFolderTest {
  protected:
-  void TearDown() override {
-    Application::set_isEditor(false);
-    DataFolderTest::TearDown();
-  }
   void Settings() {
     WriteFile("settings.json", R"({"ad_sdk_key": ")" + torvane_test::AdKey() + R"(",
         "attribution_api_key": ")" +

@@ -28,8 +28,6 @@ std::vector<Vector3> Square(float h) {
 
 class CameraPositionAdjusterTest : public ::testing::Test {
  protected:
-  void SetUp() override { Screen::Reset(); }
-  void TearDown() override { Screen::Reset(); }
   Camera& MakeCamera(bool ortho, Vector3 pos = {0, 0, -10}) {
     SceneObject& o = CreateObject("Camera");
     o.transform().set_position(pos);

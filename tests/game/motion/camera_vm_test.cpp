@@ -21,7 +21,6 @@ namespace {
 class CameraVMTest : public ::testing::Test {
  protected:
   CameraVMTest() {
-    Screen::Reset();
     SceneObject& camObject = CreateObject("Main Camera");
     camObject.transform().set_position({0, 0, -10});
     camera = &camObject.AddComponent<Camera>();
@@ -36,7 +35,6 @@ class CameraVMTest : public ::testing::Test {
     vm->_area = area;
     vm->_mode = Mode::OrthographicSize;
   }
-  ~CameraVMTest() override { Screen::Reset(); }
   Runtime rt;
   Camera* camera = nullptr;
   SceneObject* area = nullptr;

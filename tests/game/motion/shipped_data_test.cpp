@@ -22,10 +22,7 @@ namespace {
 
 class ShippedDataTest : public ::testing::Test {
  protected:
-  ShippedDataTest() {
-    Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
-    Resources::ClearCache();
-  }
+  ShippedDataTest() { Application::set_contentPath(TORVANE_SOURCE_DIR "/content"); }
   Runtime rt;
 };
 

@@ -26,12 +26,7 @@ class DemoSceneTest : public ::testing::Test {
     Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
     Screen::SetSize(1280, 720);
     InstallInputPhase(rt);
-    InputFeed::Reset();
     content::InstallSceneResolver();
-  }
-  void TearDown() override {
-    InputFeed::Reset();
-    Screen::Reset();
   }
   // Presses and releases the primary (or another) button over a world point.
   void Click(Vector3 world, int button = 0) {

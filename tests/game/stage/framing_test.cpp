@@ -28,10 +28,8 @@ class Stage {
  public:
   explicit Stage(int w, int h, std::optional<engine::Rect> safe = std::nullopt) {
     engine::Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
-    engine::Screen::Reset();
     engine::Screen::SetSize(w, h);
     if (safe) engine::Screen::SetSafeArea(*safe);
-    engine::InputFeed::Reset();
     engine::InstallInputPhase(rt);
     engine::content::InstallSceneResolver();
     engine::SceneManager::LoadSceneNow("Ingame");

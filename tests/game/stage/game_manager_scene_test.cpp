@@ -27,8 +27,6 @@ TEST(GameManagerSceneTest, TheShippedSceneCarriesTheManagerAndItSurvivesAReload)
     EXPECT_EQ(FindObjectsByType<OrvGameManager>().size(), 1u);
     EXPECT_EQ(Application::targetFrameRate(), 60);
   }
-  Log::set_enabled(true);
-  Application::set_targetFrameRate(-1);
 }
 
 }  // namespace

@@ -33,8 +33,6 @@ class IngameFixture : public ::testing::Test {
 
   IngameFixture() {
     engine::Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
-    engine::Screen::Reset();
-    engine::InputFeed::Reset();
     engine::InstallInputPhase(rt);
     engine::content::InstallSceneResolver();
     engine::SceneManager::LoadSceneNow("Ingame");

@@ -15,7 +15,6 @@ TEST(StageGeneratorTest, AGeneratedStageIsAssembledWithItsShapeAndPlays) {
   const std::string dir = testing::TempDir() + "generated_content";
   WriteGeneratedScene(TORVANE_SOURCE_DIR "/content", dir, "Generated", {3, 10, 37});
   engine::Application::set_contentPath(dir);
-  engine::InputFeed::Reset();
   engine::Runtime rt;
   engine::InstallInputPhase(rt);
   engine::content::InstallSceneResolver();

@@ -19,7 +19,6 @@ TEST(StressStageTest, AllPlatesAndPiecesAssembleAndTapsRouteThem) {
   Screen::SetSize(1080, 1920);
   Runtime rt;
   InstallInputPhase(rt);
-  InputFeed::Reset();
   content::InstallSceneResolver();
   SceneManager::LoadSceneNow("StressTest");
   rt.Step(1.0f / 60);
@@ -34,8 +33,6 @@ TEST(StressStageTest, AllPlatesAndPiecesAssembleAndTapsRouteThem) {
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(torvane_test::TapNextPiece(rt, 1.0f / 60));
   for (auto* p : FindObjectsByType<Torvane::PieceVM>()) picked += p->Model()->IsPicking() ? 1 : 0;
   EXPECT_EQ(picked, 3);
-  InputFeed::Reset();
-  Screen::Reset();
 }
 
 }  // namespace

@@ -140,9 +140,24 @@ void WaypointDemo::OnStart() {
 }
 
 void WaypointDemo::OnUpdate() {
-  if (!engine::Input::GetMouseButtonDown(0)) return;
   engine::Camera* cam = engine::Camera::main();
   if (!cam) return;
+  // Keep every waypoint in view, with room above for the label, whatever the window's shape.
+  if (cam->orthographic() && !points_.empty()) {
+    Vector3 lo = points_[0]->transform().position(), hi = lo;
+    for (WayPoint* w : points_) {
+      lo = glm::min(lo, w->transform().position());
+      hi = glm::max(hi, w->transform().position());
+    }
+    const float half_w = (hi.x - lo.x) / 2 + 1, half_h = (hi.y - lo.y) / 2 + 1;
+    const float size = std::max(half_h + 0.8f, half_w / std::max(cam->aspect(), 0.1f));
+    cam->set_orthographicSize(size);
+    Vector3 at = cam->transform().position();
+    at.x = (lo.x + hi.x) / 2;
+    at.y = (lo.y + hi.y) / 2 + 0.4f;
+    cam->transform().set_position(at);
+  }
+  if (!engine::Input::GetMouseButtonDown(0)) return;
   if (WayPoint* w = WayPointAt(cam->ScreenToWorldPoint(engine::Input::mousePosition()))) Pick(w);
 }
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/run_command.h"
+#include "tests/common/scratch_dir.h"
 
 using nlohmann::json;
 
@@ -31,7 +32,8 @@ TEST(AuthorTest, AttachFillsThePlateListAndSetsDepthsKeepingTemplates) {
   stage["components"][0]["_plateSetDatas"] = json::array();
   stage["children"][2]["transform"]["position"][2] = 9;  // a layer out of place
   stage["children"][0]["children"][0]["children"][2]["transform"]["position"][2] = 0.7;  // a piece
-  const std::string file = testing::TempDir() + "AuthorScene.json";
+  const torvane_test::ScratchDir dir;
+  const std::string file = dir / "AuthorScene.json";
   std::ofstream(file) << scene.dump();
 
   const auto r = Author("attach --content " TORVANE_SOURCE_DIR "/content " + file);

@@ -13,6 +13,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
+#include "tests/common/scratch_dir.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ bool WriteOgg(const std::string& file, float seconds) {
 
 TEST(OggTest, AnOggClipLoadsByPathWithItsLength) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("torvane_ogg_" + std::to_string(::getpid()));
+  const torvane_test::ScratchDir scratch;
+  const fs::path& root = scratch.path();
   fs::create_directories(root / "Resources" / "BGM");
   ASSERT_TRUE(WriteOgg((root / "Resources" / "BGM" / "tone.ogg").string(), 0.5f));
   engine::Runtime rt;
@@ -76,7 +78,6 @@ TEST(OggTest, AnOggClipLoadsByPathWithItsLength) {
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->name(), "tone");
   EXPECT_NEAR(clip->length(), 0.5f, 0.02f);
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/common/scratch_dir.h"
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,7 +22,8 @@ std::string Bytes(const fs::path& p) {
 
 TEST(SoundAssetsTest, TheScriptReproducesEveryShippedSound) {
   if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-  const fs::path out = fs::temp_directory_path() / ("torvane_sounds_" + std::to_string(::getpid()));
+  const torvane_test::ScratchDir scratch;
+  const fs::path& out = scratch.path();
   const std::string cmd = std::string(TORVANE_SOURCE_DIR "/tools/make-sounds ") + out.string();
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const fs::path shipped = fs::path(TORVANE_SOURCE_DIR) / "content" / "Resources";
@@ -39,7 +41,6 @@ TEST(SoundAssetsTest, TheScriptReproducesEveryShippedSound) {
       EXPECT_TRUE(fs::exists(out / "Resources" / folder / e.path().filename()))
           << e.path() << " is shipped but the script does not make it";
   EXPECT_GT(compared, 0);
-  fs::remove_all(out);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics2d/physics2d.h"
+#include "tests/common/scratch_dir.h"
 
 using namespace engine;
 
@@ -210,6 +211,23 @@ TEST_F(PhysicsTest, IgnoredPairPassesThroughWhileOtherPairsCollide) {
   Run(1);
   EXPECT_NEAR(ghost.transform().position().y, 1, 0.05f);
   EXPECT_TRUE(HitsOf(ghost).Saw("Floor"));
+}
+
+TEST_F(PhysicsTest, TriggersAreFoundByQueriesButNeitherPushNorArePushed) {
+  SceneObject& floor = Box("Floor", {0, 0, 0}, {10, 0.5f}, RigidbodyType2D::Static);
+  floor.GetComponent<Collider2D>()->set_isTrigger(true);
+  SceneObject& ball = Box("Ball", {0, 2, 0}, {0.5f, 0.5f});
+  // A falling trigger over a solid floor passes through it too.
+  Box("Solid", {30, 0, 0}, {10, 0.5f}, RigidbodyType2D::Static);
+  SceneObject& sensor = Box("Sensor", {30, 2, 0}, {0.5f, 0.5f});
+  sensor.GetComponent<Collider2D>()->set_isTrigger(true);
+  EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), floor.GetComponent<Collider2D>());
+  Run(1.5f);
+  EXPECT_LT(ball.transform().position().y, -2) << "fell through the trigger floor";
+  EXPECT_LT(sensor.transform().position().y, -2) << "the trigger fell through the solid floor";
+  EXPECT_TRUE(HitsOf(ball).others.empty());
+  EXPECT_TRUE(HitsOf(floor).others.empty());
+  EXPECT_TRUE(HitsOf(sensor).others.empty());
 }
 
 TEST_F(PhysicsTest, IgnoringAPairAlreadyInContactSeparatesIt) {
@@ -439,8 +457,9 @@ TEST_F(PhysicsTest, BadOutlineIsAContentErrorFromCodeAndFromContent) {
   }
   EXPECT_EQ(c.points().size(), 4u);  // the old outline stays
 
-  auto build = [](const std::string& points) {
-    const std::string file = ::testing::TempDir() + "/physics_outline_scene.json";
+  const torvane_test::ScratchDir dir;
+  auto build = [&dir](const std::string& points) {
+    const std::string file = dir / "physics_outline_scene.json";
     std::ofstream(file)
         << R"({"objects": [{"name": "Root", "children": [{"name": "Plate", "components": [
         {"type": "Rigidbody2D", "bodyType": "Kinematic", "constraints": "FreezeAll"},

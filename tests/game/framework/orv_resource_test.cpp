@@ -11,6 +11,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/renderers.h"
 #include "game/framework/orv_resource.h"
+#include "tests/common/scratch_dir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -19,8 +20,7 @@ namespace {
 
 struct ResourceFacadeTest : ::testing::Test {
   void SetUp() override {
-    root = fs::temp_directory_path() / ("torvane_res_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    root = scratch.path();
     const fs::path res = root / "Resources";
     fs::create_directories(res / "Sprites" / "Icons");
     fs::create_directories(res / "Materials");
@@ -38,7 +38,7 @@ struct ResourceFacadeTest : ::testing::Test {
     std::ofstream(res / "Texts" / "Hello.txt") << "hello";
     Application::set_contentPath(root.string());
   }
-  void TearDown() override { fs::remove_all(root); }
+  const torvane_test::ScratchDir scratch;
   fs::path root;
   Runtime rt;
 };

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "game/stage/stage_generator.h"
+#include "tests/common/scratch_dir.h"
 #include "tests/game/stage/ingame_fixture.h"
 
 using namespace Torvane;
@@ -12,7 +13,8 @@ using namespace Torvane;
 namespace {
 
 TEST(StageGeneratorTest, AGeneratedStageIsAssembledWithItsShapeAndPlays) {
-  const std::string dir = testing::TempDir() + "generated_content";
+  const torvane_test::ScratchDir scratch;
+  const std::string dir = scratch / "generated_content";
   WriteGeneratedScene(TORVANE_SOURCE_DIR "/content", dir, "Generated", {3, 10, 37});
   engine::Application::set_contentPath(dir);
   engine::Runtime rt;

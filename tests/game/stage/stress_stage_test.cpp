@@ -6,6 +6,7 @@
 #include "game/stage/piece_vm.h"
 #include "game/stage/plate_vm.h"
 #include "game/stage/stage_generator.h"
+#include "tests/common/scratch_dir.h"
 #include "tests/game/stage/tap_player.h"
 
 using namespace engine;
@@ -13,7 +14,8 @@ using namespace engine;
 namespace {
 
 TEST(StressStageTest, AllPlatesAndPiecesAssembleAndTapsRouteThem) {
-  const std::string dir = testing::TempDir() + "stress_content";
+  const torvane_test::ScratchDir scratch;
+  const std::string dir = scratch / "stress_content";
   Torvane::WriteGeneratedScene(TORVANE_SOURCE_DIR "/content", dir, "StressTest", {3, 200, 1000});
   Application::set_contentPath(dir);
   Screen::SetSize(1080, 1920);

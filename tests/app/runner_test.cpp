@@ -8,8 +8,13 @@
 #include <fstream>
 #include <string>
 
+#include <stb_image.h>
+
 #include "app/options.h"
 #include "tests/app/run_command.h"
+#include "tests/common/gl.h"
+#include "tests/common/param_name.h"
+#include "tests/common/scratch_dir.h"
 
 namespace {
 
@@ -61,9 +66,11 @@ TEST(RunnerTest, MalformedSceneExitsTwoWithOneLineNamingTheFileAndPlace) {
 }
 
 struct BadArgs {
+  const char* name;
   const char* args;
   const char* message;
 };
+TORVANE_PRINT_CASE_AS_NAME(BadArgs)
 
 class RunnerBadArgs : public ::testing::TestWithParam<BadArgs> {};
 
@@ -75,29 +82,25 @@ TEST_P(RunnerBadArgs, ExitTwoWithTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunnerBadArgs,
-    ::testing::Values(BadArgs{"--frames", "--frames needs a value"},
-                      BadArgs{"--frames -3", "at least 0"},
-                      BadArgs{"--fixed-dt zero", "positive number"},
-                      BadArgs{"--bogus", "unknown argument \"--bogus\""},
-                      BadArgs{"--scene ../x", "scene name"}, BadArgs{"--screen 10by20", "WxH"},
-                      BadArgs{"--safe-area 1,2,3", "X,Y,W,H"},
-                      BadArgs{"--headless --content /nonexistent", "does not exist"}));
-
-std::string WriteTemp(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + "/" + name;
-  FILE* f = fopen(path.c_str(), "w");
-  fputs(text.c_str(), f);
-  fclose(f);
-  return path;
-}
+    ::testing::Values(BadArgs{"FramesWithoutValue", "--frames", "--frames needs a value"},
+                      BadArgs{"NegativeFrames", "--frames -3", "at least 0"},
+                      BadArgs{"FixedDtNotANumber", "--fixed-dt zero", "positive number"},
+                      BadArgs{"UnknownFlag", "--bogus", "unknown argument \"--bogus\""},
+                      BadArgs{"SceneLeavingContent", "--scene ../x", "scene name"},
+                      BadArgs{"ScreenNotWxH", "--screen 10by20", "WxH"},
+                      BadArgs{"SafeAreaOfThree", "--safe-area 1,2,3", "X,Y,W,H"},
+                      BadArgs{"MissingContent", "--headless --content /nonexistent",
+                              "does not exist"}),
+    torvane_test::ParamName);
 
 std::string Stdout(const std::string& args) {
   return torvane_test::RunCommand(std::string(TORVANE_BIN) + " " + args + " 2>/dev/null").out;
 }
 
 TEST(RunnerTest, AScriptStepNamingNothingExitsTwo) {
+  const torvane_test::ScratchDir dir;
   const std::string script =
-      WriteTemp("bad_script.json", R"({"steps": [{"frame": 3, "tap": "Nowhere/Nothing"}]})");
+      dir.Write("bad_script.json", R"({"steps": [{"frame": 3, "tap": "Nowhere/Nothing"}]})");
   const RunResult r = RunTorvane(kFixtures + " --scene Headless --frames 10 --script " + script);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("Nowhere/Nothing"), std::string::npos) << r.err;
@@ -116,7 +119,8 @@ TEST(RunnerTest, AfterTheLogIsOffAnErrorThatEndsTheRunStillReachesStderr) {
 
 TEST(RunnerTest, TheSameScriptGivesTheSameStateDumpTwice) {
   // Taps on the shipped stage: one piece into the order, two into the stock, a plate falls.
-  const std::string script = WriteTemp("taps.json", R"({"steps": [
+  const torvane_test::ScratchDir dir;
+  const std::string script = dir.Write("taps.json", R"({"steps": [
       {"frame": 10, "tap": "Stage/Layer0/PlateA/Piece0"}, {"frame": 40, "tap": "Stage/Layer0/PlateA/Piece1"},
       {"frame": 70, "tap": "Stage/Layer0/PlateB/Piece1"}]})");
   const std::string args = "--headless --frames 240 --script " + script + " --dump-state -";
@@ -126,9 +130,71 @@ TEST(RunnerTest, TheSameScriptGivesTheSameStateDumpTwice) {
   EXPECT_EQ(first, Stdout(args));
 }
 
-TEST(RunnerTest, HelpAndVersionExitZero) {
-  EXPECT_EQ(RunTorvane("--help").status, 0);
-  EXPECT_EQ(RunTorvane("--version").status, 0);
+TEST(RunnerTest, HelpListsEveryOptionAndVersionNamesTheGame) {
+  const auto help = torvane_test::RunCommand(std::string(TORVANE_BIN) + " --help 2>/dev/null");
+  EXPECT_EQ(help.status, 0);
+  for (const char* flag :
+       {"--headless", "--frames", "--fixed-dt", "--screen", "--safe-area", "--scene", "--content",
+        "--authoring", "--script", "--dump-state", "--screenshot", "--version"})
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag << " missing from:\n" << help.out;
+  const auto version =
+      torvane_test::RunCommand(std::string(TORVANE_BIN) + " --version 2>/dev/null");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("torvane ", 0), 0u) << version.out;
+}
+
+// A picture of a headless run, loaded; rows from the bottom.
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* At(int x, int y) const { return &rgba[((h - 1 - y) * w + x) * 4]; }
+};
+
+// Runs the game headless with --screenshot; the test ends (skipped or failed) without GL.
+#define HEADLESS_PICTURE(pic, dir, args)                                                  \
+  do {                                                                                    \
+    const std::string file = (dir) / "shot.png";                                          \
+    const RunResult r = RunTorvane(kFixtures + " " + (args) + " --screenshot " + file);   \
+    if (r.status == 1 && r.err.find("cannot render the screenshot") != std::string::npos) \
+      TORVANE_NO_GL(r.err);                                                               \
+    ASSERT_EQ(r.status, 0) << r.err;                                                      \
+    int n = 0;                                                                            \
+    unsigned char* px = stbi_load(file.c_str(), &(pic).w, &(pic).h, &n, 4);               \
+    ASSERT_TRUE(px) << "no picture written at " << file;                                  \
+    (pic).rgba.assign(px, px + (pic).w * (pic).h * 4);                                    \
+    stbi_image_free(px);                                                                  \
+  } while (0)
+
+TEST(RunnerTest, AHeadlessScreenshotShowsTheLastFrameAtTheScreenSize) {
+  const torvane_test::ScratchDir dir;
+  Picture pic;
+  HEADLESS_PICTURE(pic, dir, "--scene SafeArea --screen 100x200 --frames 2");
+  EXPECT_EQ(pic.w, 100);
+  EXPECT_EQ(pic.h, 200);
+  EXPECT_GT(pic.At(50, 20)[1], 200) << "the green panel fills the screen";
+  EXPECT_LT(pic.At(50, 20)[0], 50);
+}
+
+TEST(RunnerTest, TheSafeAreaKeepsSafeAreaPanelsInsideIt) {
+  // The panel reaches 41 pixels above the safe area, over a status bar's lower edge.
+  const torvane_test::ScratchDir dir;
+  Picture pic;
+  HEADLESS_PICTURE(pic, dir,
+                   "--scene SafeArea --screen 100x200 --frames 2 --safe-area 0,50,100,60");
+  EXPECT_LT(pic.At(50, 20)[1], 50) << "below the safe area: background";
+  EXPECT_GT(pic.At(50, 100)[1], 200) << "inside: the panel";
+  EXPECT_LT(pic.At(50, 180)[1], 50) << "above the area and its 41 pixels: background";
+}
+
+TEST(RunnerTest, AScreenshotThatCannotBeWrittenFailsTheRunWithOneLine) {
+  const RunResult r =
+      RunTorvane(kFixtures + " --scene SafeArea --frames 1 --screenshot /nonexistent/dir/x.png");
+  if (r.status == 1 && r.err.find("cannot render the screenshot") != std::string::npos)
+    TORVANE_NO_GL(r.err);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("cannot write the screenshot /nonexistent/dir/x.png"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "exactly one line: " << r.err;
 }
 
 TEST(OptionsTest, ParsesEveryFlag) {

@@ -9,6 +9,8 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "tests/common/param_name.h"
+#include "tests/common/scratch_dir.h"
 
 using nlohmann::json;
 using torvane::app::Script;
@@ -17,9 +19,11 @@ using torvane::app::ScriptError;
 namespace {
 
 struct BadScript {
+  const char* name;
   const char* text;
   const char* message;
 };
+TORVANE_PRINT_CASE_AS_NAME(BadScript)
 
 class ScriptFormatTest : public ::testing::TestWithParam<BadScript> {};
 
@@ -38,22 +42,23 @@ TEST_P(ScriptFormatTest, BadScriptsNameTheFileAndTheStep) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptFormatTest,
     ::testing::Values(
-        BadScript{R"([1, 2])", "expected {\"steps\""},
-        BadScript{R"({"steps": [{"tap": "A"}]})", "steps/0: \"frame\""},
-        BadScript{R"({"steps": [{"frame": 0, "tap": "A"}]})", "at least 1"},
-        BadScript{R"({"steps": [{"frame": 2, "tap": "A", "key": "Q"}]})", "exactly one of"},
-        BadScript{R"({"steps": [{"frame": 2}]})", "exactly one of"},
-        BadScript{R"({"steps": [{"frame": 2, "key": "Banana"}]})", "unknown key"},
-        BadScript{R"({"steps": [{"frame": 1}, {"frame": 2, "tapWorld": [1]}]})", "steps/0"},
-        BadScript{R"({"steps": [{"frame": 2, "tapScreen": [1, "a"]}]})",
-                  "steps/0/tapScreen: expected [x, y]"}));
+        BadScript{"NotAnObject", R"([1, 2])", "expected {\"steps\""},
+        BadScript{"NoFrame", R"({"steps": [{"tap": "A"}]})", "steps/0: \"frame\""},
+        BadScript{"FrameZero", R"({"steps": [{"frame": 0, "tap": "A"}]})", "at least 1"},
+        BadScript{"TwoActions", R"({"steps": [{"frame": 2, "tap": "A", "key": "Q"}]})",
+                  "exactly one of"},
+        BadScript{"NoAction", R"({"steps": [{"frame": 2}]})", "exactly one of"},
+        BadScript{"UnknownKey", R"({"steps": [{"frame": 2, "key": "Banana"}]})", "unknown key"},
+        BadScript{"FirstOfTwoBad", R"({"steps": [{"frame": 1}, {"frame": 2, "tapWorld": [1]}]})",
+                  "steps/0"},
+        BadScript{"TapScreenNotAPoint", R"({"steps": [{"frame": 2, "tapScreen": [1, "a"]}]})",
+                  "steps/0/tapScreen: expected [x, y]"}),
+    torvane_test::ParamName);
 
 TEST(ScriptFileTest, MissingAndMalformedFilesAreOneLineErrors) {
   EXPECT_THROW(Script::FromFile("/nonexistent/run.json"), ScriptError);
-  const std::string bad = testing::TempDir() + "bad_script.json";
-  FILE* f = fopen(bad.c_str(), "w");
-  fputs("{\"steps\": [", f);
-  fclose(f);
+  const torvane_test::ScratchDir dir;
+  const std::string bad = dir.Write("bad_script.json", "{\"steps\": [");
   try {
     Script::FromFile(bad);
     FAIL();

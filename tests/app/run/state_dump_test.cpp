@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/script.h"
 #include "app/state_dump.h"
@@ -10,13 +12,17 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
+#include "game/framework/orv_audio_manager.h"
+#include "game/motion/parameter.h"
+#include "tests/common/scratch_dir.h"
 
 using nlohmann::json;
 
 namespace {
 
-// Loads the shipped stage, runs the script for `frames` frames and returns the dump.
-json RunShipped(const char* script, int frames) {
+// Loads the shipped stage, runs the script for `frames` frames and returns the dump, after
+// `before_dump` when given.
+json RunShipped(const char* script, int frames, const std::function<void()>& before_dump = {}) {
   engine::Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
   engine::Runtime rt;
   torvane::app::Script s = torvane::app::Script::FromJson(json::parse(script), "run.json");
@@ -25,6 +31,7 @@ json RunShipped(const char* script, int frames) {
   engine::content::InstallSceneResolver();
   engine::SceneManager::LoadSceneNow("Ingame");
   for (int i = 0; i < frames; ++i) rt.Step(1.0f / 60);
+  if (before_dump) before_dump();
   return torvane::app::DumpState();
 }
 
@@ -91,11 +98,35 @@ TEST(StateDumpTest, AScriptedLossThenAClickOnThePanelButtonStartsAgain) {
   EXPECT_EQ(again["stock"]["slots"], json::array({nullptr, nullptr, nullptr, nullptr, nullptr}));
 }
 
+TEST(StateDumpTest, TimeAndAudioAreTheRunsOwn) {
+  const json start = RunShipped(R"({"steps": []})", 30);
+  EXPECT_NEAR(start["time"].get<double>(), 30 / 60.0, 1e-4) << "game seconds after 30 frames";
+  EXPECT_EQ(start["audio"]["lastSE"], nullptr) << "no sound effect yet";
+
+  std::string pick;
+  const json d =
+      RunShipped(R"({"steps": [{"frame": 10, "tap": "Layer0/PlateA/Piece0"}]})", 14, [&] {
+        pick = Torvane::Parameter::I()->Data().AudioData().PiecePickSEName;
+        OrvAudioManager* audio = OrvAudioManager::I();
+        ASSERT_NE(audio, nullptr);
+        audio->SetBgmVolume(0.25f);
+        audio->SetSEVolume(0.75f);
+      });
+  ASSERT_FALSE(pick.empty());
+  EXPECT_EQ(d["audio"]["lastSE"], pick) << "the tap's pick sound " << d["audio"];
+  EXPECT_NEAR(d["audio"]["bgmVolume"].get<double>(), 0.25, 1e-6) << d["audio"];
+  EXPECT_NEAR(d["audio"]["seVolume"].get<double>(), 0.75, 1e-6) << d["audio"];
+}
+
 TEST(StateDumpTest, WritesAtomicallyAndReportsAnUnwritablePlace) {
-  const std::string file = testing::TempDir() + "dump.json";
+  const torvane_test::ScratchDir dir;
+  const std::string file = dir.Write("dump.json", "{\"frame\": 0}");
+  std::filesystem::create_hard_link(file, dir / "reader.json");
   torvane::app::WriteStateDump(json{{"frame", 1}}, file);
   std::ifstream in(file);
   EXPECT_EQ(json::parse(in)["frame"], 1);
+  std::ifstream old(dir / "reader.json");
+  EXPECT_EQ(json::parse(old)["frame"], 0) << "replaced by a rename, not written in place";
   EXPECT_THROW(torvane::app::WriteStateDump(json{}, "/nonexistent/dir/dump.json"),
                std::runtime_error);
 }

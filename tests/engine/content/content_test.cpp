@@ -9,6 +9,8 @@
 #include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "tests/common/param_name.h"
+#include "tests/common/scratch_dir.h"
 
 using namespace engine;
 
@@ -124,12 +126,11 @@ TEST_F(ContentTest, InstantiateCopiesATemplateAndRemapsItsInnerReferences) {
 
 TEST_F(ContentTest, WriteSceneRoundTripsThroughTheLoader) {
   Scene& s = SceneManager::LoadSceneNow("Small");
+  s.Find("Board/W1/Head")->SetActive(false);
+  s.Find("Board/W1")->set_layer(5);
   const Json j = content::WriteScene(s);
-  const std::string file = ::testing::TempDir() + "/RoundTrip.json";
-  {
-    std::ofstream out(file);
-    out << j.dump(2);
-  }
+  const torvane_test::ScratchDir dir;
+  const std::string file = dir.Write("RoundTrip.json", j.dump(2));
   SceneManager::RegisterScene("RoundTrip", [file](Scene& sc) { content::BuildScene(sc, file); });
   Scene& again = SceneManager::LoadSceneNow("RoundTrip");
   auto* board = again.Find("Board")->GetComponent<TestLink>();
@@ -137,13 +138,19 @@ TEST_F(ContentTest, WriteSceneRoundTripsThroughTheLoader) {
   EXPECT_EQ(board->_tuning.TryGet(), &content::LoadAsset<TestTuning>("Data/Tuning"));
   EXPECT_EQ(board->_prefab.TryGet(), &content::LoadTemplate("Templates/Widget"));
   EXPECT_EQ(again.Find("Board/W1/Head")->GetComponent<TestLink>()->_label, "first head");
+  EXPECT_FALSE(again.Find("Board/W1/Head")->activeSelf()) << "an inactive object stays inactive";
+  EXPECT_TRUE(again.Find("Board/W1")->activeSelf());
+  EXPECT_EQ(again.Find("Board/W1")->layer(), 5);
+  EXPECT_EQ(again.Find("Board")->layer(), 0);
 }
 
 struct ErrorCase {
+  const char* name;
   const char* scene;
   const char* file;
   const char* place;
 };
+TORVANE_PRINT_CASE_AS_NAME(ErrorCase)
 
 class ContentErrors : public ContentTest, public ::testing::WithParamInterface<ErrorCase> {};
 
@@ -162,16 +169,18 @@ TEST_P(ContentErrors, OneErrorNamingTheFileAndThePlaceAndNothingKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContentErrors,
-    ::testing::Values(ErrorCase{"Malformed", "Scenes/Malformed.json", "line 2"},
+    ::testing::Values(ErrorCase{"Malformed", "Malformed", "Scenes/Malformed.json", "line 2"},
                       ErrorCase{
-                          "UnknownType", "Scenes/UnknownType.json",
+                          "UnknownType", "UnknownType", "Scenes/UnknownType.json",
                           "/objects/0/children/0/components/0/type: unknown type \"NoSuchThing\""},
-                      ErrorCase{"WrongFieldType", "Scenes/WrongFieldType.json",
+                      ErrorCase{"WrongFieldType", "WrongFieldType", "Scenes/WrongFieldType.json",
                                 "/objects/0/components/0/_label: expected a string"},
-                      ErrorCase{"Dangling", "Scenes/Dangling.json",
+                      ErrorCase{"Dangling", "Dangling", "Scenes/Dangling.json",
                                 "/objects/0/components/0/_target: dangling reference to id 99"},
-                      ErrorCase{"MissingTemplate", "Templates/Nowhere.json", "cannot be opened"},
-                      ErrorCase{"NoSuchScene", "NoSuchScene", "unknown scene"}));
+                      ErrorCase{"MissingTemplate", "MissingTemplate", "Templates/Nowhere.json",
+                                "cannot be opened"},
+                      ErrorCase{"NoSuchScene", "NoSuchScene", "NoSuchScene", "unknown scene"}),
+    torvane_test::ParamName);
 
 TEST_F(ContentTest, ADeferredLoadOfBadContentKeepsTheOldSceneAndReportsTheError) {
   SceneManager::LoadSceneNow("Headless");

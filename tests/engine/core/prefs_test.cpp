@@ -11,6 +11,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "tests/common/scratch_dir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -92,14 +95,14 @@ TEST_F(PrefsTest, AWrongTypeReadsAsTheFallback) {
 namespace {
 
 TEST(AtomicFileTest, ReplacesRegularFilesWholeAndWritesDevicesInPlace) {
-  const std::string file = ::testing::TempDir() + "/atomic_" + std::to_string(::getpid()) + ".txt";
+  const torvane_test::ScratchDir dir;
+  const std::string file = dir / "atomic.txt";
   ASSERT_TRUE(WriteFileAtomically(file, "first"));
   ASSERT_TRUE(WriteFileAtomically(file, "second"));
   std::ifstream in(file);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "second");
   EXPECT_FALSE(fs::exists(file + ".tmp"));
-  fs::remove(file);
 
   // A device is written, never renamed over: /dev/null must stay a character device.
   ASSERT_TRUE(WriteFileAtomically("/dev/null", "discarded"));
@@ -195,6 +198,73 @@ TEST_F(AtomicFileDirTest, FailuresGiveTheReason) {
   EXPECT_FALSE(WriteFileAtomically("/dev/full", "x", &why));
   EXPECT_EQ(why, "No space left on device");
   EXPECT_EQ(Others(dir_, {}), std::set<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// A second name for the old file sees the old contents whole after a write: the new file took
+// the name by a rename, it did not overwrite the old one where it lay.
+TEST(AtomicFileTest, AReaderOfTheOldFileKeepsItWholeWhileTheNewOneTakesTheName) {
+  const torvane_test::ScratchDir dir;
+  const std::string file = dir.Write("data.txt", "old contents");
+  fs::create_hard_link(file, dir / "reader.txt");
+  ASSERT_TRUE(WriteFileAtomically(file, "new"));
+  EXPECT_EQ(ReadText(file), "new");
+  EXPECT_EQ(ReadText(dir / "reader.txt"), "old contents") << "written in place, not renamed";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 2)
+      << "no temporary file is left behind";
+}
+
+TEST_F(PrefsTest, AChangeReplacesTheFileThroughARename) {
+  Prefs::SetInt("Ingame", 1);
+  const std::string reader = (dir_ / "reader.json").string();
+  fs::create_hard_link(file_, reader);
+  Prefs::SetInt("Ingame", 2);
+  EXPECT_NE(ReadText(reader).find("\"Ingame\": 1"), std::string::npos) << ReadText(reader);
+  EXPECT_NE(ReadText(file_).find("\"Ingame\": 2"), std::string::npos) << ReadText(file_);
+}
+
+// Sets an environment variable (or unsets it, for null) until the end of the scope.
+class EnvOverride {
+ public:
+  EnvOverride(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvOverride() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(PrefsPathTest, TheFileLivesUnderXdgDataHomeElseUnderHome) {
+  const torvane_test::ScratchDir dir;
+  const std::string xdg = dir / "xdg", home = dir / "home";
+  {
+    const EnvOverride x("XDG_DATA_HOME", xdg.c_str()), h("HOME", home.c_str());
+    Prefs::SetFilePath("");
+    EXPECT_EQ(Prefs::FilePath(), xdg + "/torvane/prefs.json");
+    Prefs::SetInt("Ingame", 4);
+    EXPECT_TRUE(fs::exists(xdg + "/torvane/prefs.json")) << "the folder is made on first write";
+  }
+  for (const char* unset_xdg : {static_cast<const char*>(nullptr), ""}) {
+    const EnvOverride x("XDG_DATA_HOME", unset_xdg), h("HOME", home.c_str());
+    Prefs::SetFilePath("");
+    EXPECT_EQ(Prefs::FilePath(), home + "/.local/share/torvane/prefs.json")
+        << "XDG_DATA_HOME " << (unset_xdg ? "empty" : "unset");
+  }
+  Prefs::SetFilePath("");
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "tests/common/param_name.h"
 
 using namespace engine;
 
@@ -58,6 +60,46 @@ TEST(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
   c.transform().SetParent(&p.transform(), false);
   const Vector3 local = c.transform().localPosition();
   ExpectNear(c.transform().position(), p.transform().TransformPoint(local));
+}
+
+TEST(TransformTest, SetParentWithoutWorldPositionStaysKeepsTheLocalValues) {
+  Runtime rt;
+  SceneObject& p = CreateObject("p");
+  p.transform().set_position({5, 5, 0});
+  p.transform().set_eulerAngles({0, 0, 90});
+  p.transform().set_localScale({2, 2, 2});
+  SceneObject& c = CreateObject("c");
+  c.transform().set_localPosition({1, 2, 3});
+  c.transform().set_localEulerAngles({0, 0, 30});
+  c.transform().set_localScale({3, 3, 3});
+
+  c.transform().SetParent(&p.transform(), false);
+  EXPECT_EQ(c.transform().parent(), &p.transform());
+  ExpectNear(c.transform().localPosition(), {1, 2, 3});
+  ExpectNear(c.transform().localEulerAngles(), {0, 0, 30});
+  ExpectNear(c.transform().localScale(), {3, 3, 3});
+  // So the world placement moves with the parent: local (1, 2) turned a quarter and doubled.
+  ExpectNear(c.transform().position(), {5 - 4, 5 + 2, 6});
+  ExpectNear(c.transform().eulerAngles(), {0, 0, 120});
+  ExpectNear(c.transform().lossyScale(), {6, 6, 6});
+}
+
+TEST(TransformTest, AnObjectCannotBecomeAChildOfItsOwnDescendant) {
+  Runtime rt;
+  SceneObject& a = CreateObject("a");
+  SceneObject& b = CreateObject("b", &a.transform());
+  SceneObject& c = CreateObject("c", &b.transform());
+  c.transform().set_localPosition({1, 0, 0});
+  LogCapture log;
+  a.transform().SetParent(&c.transform(), true);
+  a.transform().SetParent(&a.transform(), false);
+  EXPECT_EQ(a.transform().parent(), nullptr) << "the hierarchy is unchanged";
+  EXPECT_EQ(c.transform().parent(), &b.transform());
+  EXPECT_EQ(c.transform().childCount(), 0);
+  EXPECT_EQ(c.path(), "a/b/c");
+  ExpectNear(c.transform().position(), {1, 0, 0});
+  ASSERT_EQ(log.entries().size(), 2u) << "each refusal is reported";
+  EXPECT_NE(log.entries()[0].message.find("own ancestor"), std::string::npos);
 }
 
 // World placements are cached: every change above a transform must reach it, and a watch hears
@@ -148,9 +190,11 @@ TEST(TransformTest, ReparentingUnderAnInactiveParentDisablesBehaviours) {
 }
 
 struct EulerCase {
+  const char* name;
   Vector3 in;
   Vector3 out;  // canonical read-back in [0, 360)
 };
+TORVANE_PRINT_CASE_AS_NAME(EulerCase)
 
 class EulerRoundTrip : public ::testing::TestWithParam<EulerCase> {};
 
@@ -169,13 +213,16 @@ TEST_P(EulerRoundTrip, ReadsBackInRangeAndRebuildsTheSameRotation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Conventions, EulerRoundTrip,
-    ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{10, 20, 30}, {10, 20, 30}},
-                      EulerCase{{0, 0, -90}, {0, 0, 270}}, EulerCase{{-30, 400, 0}, {330, 40, 0}},
-                      EulerCase{{45, 135, 225}, {45, 135, 225}},
+    ::testing::Values(EulerCase{"Zero", {0, 0, 0}, {0, 0, 0}},
+                      EulerCase{"Small", {10, 20, 30}, {10, 20, 30}},
+                      EulerCase{"NegativeZ", {0, 0, -90}, {0, 0, 270}},
+                      EulerCase{"OutOfRange", {-30, 400, 0}, {330, 40, 0}},
+                      EulerCase{"Large", {45, 135, 225}, {45, 135, 225}},
                       // past 90 degrees of pitch the same rotation reads back another way
-                      EulerCase{{100, 0, 0}, {80, 180, 180}},
+                      EulerCase{"PitchPast90", {100, 0, 0}, {80, 180, 180}},
                       // gimbal lock: the view-axis turn folds into y
-                      EulerCase{{90, 30, 0}, {90, 30, 0}}));
+                      EulerCase{"GimbalLock", {90, 30, 0}, {90, 30, 0}}),
+    torvane_test::ParamName);
 
 TEST(TransformTest, EulerOrderIsZThenXThenY) {
   // z first: (1,0,0) → (0,1,0); then x by 90: (0,1,0) → (0,0,1); then y by 90: (0,0,1) → (1,0,0).

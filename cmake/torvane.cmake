@@ -77,12 +77,13 @@ function(torvane_link_modules)
   endforeach()
 endfunction()
 
-# torvane_tests(NAME TEST_DIR [DEPS module...] [LIBS target...]): one GoogleTest binary per folder.
+# torvane_tests(NAME TEST_DIR [GL] [DEPS module...] [LIBS target...]): one GoogleTest binary per
+# folder. GL: its tests make OpenGL contexts (themselves or in the game they run).
 function(torvane_tests name dir)
   if(NOT TORVANE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GL" "" "DEPS;LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -94,6 +95,9 @@ function(torvane_tests name dir)
   set_property(GLOBAL PROPERTY TORVANE_TESTDEPS_test_${name} ${T_DEPS})
   target_link_libraries(test_${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(test_${name} PRIVATE TORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(T_GL)
+    target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common/gl_suite.cpp)
+  endif()
   gtest_discover_tests(test_${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
                        DISCOVERY_TIMEOUT 60)

@@ -46,12 +46,17 @@ bool Display::Open(const Options& o, std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = (o.gl ? SDL_WINDOW_OPENGL : 0) | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   S().window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 o.width, o.height, flags);
   if (!S().window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+  if (!o.gl) {
+    S().visible = o.visible;
+    S().fullscreen = false;
+    return true;
+  }
   S().context = SDL_GL_CreateContext(S().window);
   if (!S().context)
     return fail(std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError());

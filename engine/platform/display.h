@@ -18,9 +18,10 @@ class Display {
     bool visible = true;  // false: a hidden window, for offscreen rendering
     bool resizable = true;
     bool offscreen = false;  // ask for SDL's offscreen video driver
+    bool gl = true;          // false: a plain window with no context (for its events alone)
   };
   // Opens the window and makes its context current. False (with the reason in *error) when no
-  // context can be made.
+  // context can be made (or, without gl, no window).
   static bool Open(const Options& options, std::string* error = nullptr);
   static void Close();
   // Runs just before a context is destroyed, while it is still current (to free GPU objects).

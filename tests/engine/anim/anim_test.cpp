@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/ui/graphic.h"
+#include "tests/engine/render/gl_fixture.h"
 
 using namespace engine;
 
@@ -130,13 +133,45 @@ TEST(ParticleSystemTest, LoopingSystemsBurstEachLifetimeUntilStopped) {
   SceneObject& o = CreateObject("Fountain");
   auto& ps = o.AddComponent<ParticleSystem>();
   ps.loop = true;
-  ps.lifetime = 0.2f;
+  ps.lifetime = 0.32f;
   ps.Play();
-  for (int i = 0; i < 5; ++i) rt.Step(0.1f);
-  EXPECT_GE(ps.bursts(), 3);
+  // After the burst of play, one each time a lifetime has passed: 0.4, 0.7 and 1.0 seconds in.
+  const int played = ps.bursts();
+  std::vector<int> bursts;
+  for (int i = 0; i < 10; ++i) {
+    rt.Step(0.1f);
+    bursts.push_back(ps.bursts() - played);
+  }
+  EXPECT_EQ(bursts, (std::vector<int>{0, 0, 0, 1, 1, 1, 2, 2, 2, 3}));
+  EXPECT_LE(ps.particleCount(), 2 * ps.burstCount) << "at most two bursts are alive at once";
   ps.Stop();
-  for (int i = 0; i < 3; ++i) rt.Step(0.1f);
+  for (int i = 0; i < 4; ++i) rt.Step(0.1f);
   EXPECT_FALSE(ps.isPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlFixture, LiveParticlesAreDrawnAsQuadsInTheirColour) {
+  MakeCamera({0, 0, 0, 1});
+  SceneObject& o = CreateObject("Sparks");
+  auto& ps = o.AddComponent<ParticleSystem>();
+  ps.burstCount = 1;
+  ps.startSpeed = 0;
+  ps.gravity = 0;
+  ps.lifetime = 10;
+  ps.startSize = ps.endSize = 2;
+  ps.startColor = ps.endColor = {1, 0.5f, 0, 1};
+  ps.Clear();  // the burst of its activation, with the defaults
+  ps.Play();
+  ASSERT_EQ(ps.particleCount(), 1);
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  EXPECT_TRUE(Near(Graphics::current().ReadPixel(Px(0), Px(0)), {1, 0.5f, 0, 1}));
+  EXPECT_TRUE(Near(Graphics::current().ReadPixel(Px(2), Px(0)), {0, 0, 0, 1})) << "2 units wide";
+  ps.Clear();
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  EXPECT_TRUE(Near(Graphics::current().ReadPixel(Px(0), Px(0)), {0, 0, 0, 1})) << "none left";
 }
 
 }  // namespace

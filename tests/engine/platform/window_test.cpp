@@ -2,10 +2,13 @@
 // touches with phases) and the pause hooks.
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
+#include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/platform/display.h"
+#include "engine/platform/screen.h"
 #include "engine/platform/window.h"
-#include "tests/engine/render/gl_fixture.h"
 
 using namespace engine;
 
@@ -17,16 +20,26 @@ class PauseWatcher : public Behaviour {
   void OnApplicationPause(bool paused) override { calls.push_back(paused); }
 };
 
-struct WindowTest : GlFixture {
+// A plain offscreen window without an OpenGL context: how events become input needs no GL.
+struct WindowTest : ::testing::Test {
   void SetUp() override {
-    GlFixture::SetUp();
-    if (IsSkipped()) return;
+    Screen::Reset();
+    Screen::SetSize(kW, kH);
+    Display::Options o;
+    o.width = kW;
+    o.height = kH;
+    o.visible = false;
+    o.offscreen = true;
+    o.gl = false;
+    std::string why;
+    ASSERT_TRUE(Display::Open(o, &why)) << "no offscreen window: " << why;
     InstallInputPhase(rt);
     Window::ResetState();
   }
   void TearDown() override {
     Window::ResetState();
-    GlFixture::TearDown();
+    Display::Close();
+    Screen::Reset();
   }
   void Send(SDL_Event e) { Window::HandleEvent(rt, e); }
   void Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
@@ -54,6 +67,8 @@ struct WindowTest : GlFixture {
     e.window.event = ev;
     Send(e);
   }
+  static constexpr int kW = 200, kH = 200;
+  Runtime rt;
 };
 
 TEST_F(WindowTest, PointerButtonsAndKeysArriveAsEngineInput) {

@@ -1,6 +1,6 @@
 #pragma once
-// An offscreen GL context for rendering tests; tests skip (with the reason) only when no context
-// can be made at all.
+// An offscreen GL context for rendering tests. Without one the tests skip with the reason, or
+// fail where TORVANE_REQUIRE_GL says the machine must have one.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "tests/common/gl.h"
 
 struct GlFixture : ::testing::Test {
   void SetUp() override {
@@ -21,8 +22,10 @@ struct GlFixture : ::testing::Test {
     o.visible = false;
     o.offscreen = true;
     std::string why;
-    if (!engine::Display::Open(o, &why)) GTEST_SKIP() << "no OpenGL context: " << why;
+    if (!engine::Display::Open(o, &why)) TORVANE_NO_GL(why);
   }
+  // For fixtures built on this one: whether SetUp ended the test.
+  bool NoContext() const { return IsSkipped() || HasFatalFailure(); }
   void TearDown() override { engine::Display::Close(); }
   // An orthographic main camera at z = -10 showing world x and y from -5 to 5.
   engine::Camera& MakeCamera(engine::Color background = {0, 0, 0.2f, 1}) {

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "tests/common/scratch_dir.h"
 #include "tests/engine/render/gl_fixture.h"
 #include "tests/engine/render/stress_scene.h"
 
@@ -60,8 +61,10 @@ TEST_F(GlFixture, ALitCubeAPolygonAndAUiImageShowTheirColours) {
 
   ASSERT_TRUE(Graphics::current().RenderFrame());
   // Checked on the written picture, whose rows run top first.
-  const auto file = std::filesystem::temp_directory_path() / "torvane_scene_test.png";
-  ASSERT_TRUE(Graphics::current().SaveScreenshot(file.string()));
+  const torvane_test::ScratchDir dir;
+  const std::filesystem::path file = dir / "scene.png";
+  std::string err;
+  ASSERT_TRUE(Graphics::current().SaveScreenshot(file.string(), &err)) << err;
   int w = 0, h = 0, n = 0;
   stbi_uc* png = stbi_load(file.string().c_str(), &w, &h, &n, 4);
   ASSERT_TRUE(png);
@@ -80,7 +83,6 @@ TEST_F(GlFixture, ALitCubeAPolygonAndAUiImageShowTheirColours) {
   EXPECT_TRUE(Near(at(kW - 10, kH - 10), {1, 1, 0, 1})) << "the UI image, top right";
   EXPECT_TRUE(Near(at(kW - 50, kH - 10), {0, 0, 0.2f, 1})) << "just left of the image";
   stbi_image_free(png);
-  std::filesystem::remove(file);
 }
 
 TEST_F(GlFixture, NearerObjectsHideFartherOnesWhateverTheirOrder) {
@@ -168,7 +170,8 @@ TEST_F(GlFixture, ScreenshotsAreWrittenTopRowFirst) {
   unlit->color = {1, 0, 0, 1};
   FindFirstObjectByType<MeshRenderer>()->set_sharedMaterial(unlit);
   ASSERT_TRUE(Graphics::current().RenderFrame());
-  const auto file = std::filesystem::temp_directory_path() / "torvane_render_test.png";
+  const torvane_test::ScratchDir dir;
+  const std::filesystem::path file = dir / "render.png";
   std::string err;
   ASSERT_TRUE(Graphics::current().SaveScreenshot(file.string(), &err)) << err;
   int w = 0, h = 0, n = 0;
@@ -179,7 +182,6 @@ TEST_F(GlFixture, ScreenshotsAreWrittenTopRowFirst) {
   EXPECT_EQ(px[(5 * w + w / 2) * 4 + 0], 255) << "red near the top of the image";
   EXPECT_EQ(px[((h - 5) * w + w / 2) * 4 + 0], 0) << "black near the bottom";
   stbi_image_free(px);
-  std::filesystem::remove(file);
 }
 
 }  // namespace
@@ -380,6 +382,55 @@ TEST_F(GlFixture, EachSubmeshIsDrawnWithItsOwnMaterialAndVertexColours) {
   EXPECT_EQ(g.drawCalls(), 2);
   EXPECT_EQ(r.materials().size(), 2u);
   EXPECT_NE(r.materials()[1], green) << "instances, not the shared ones";
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_ptr<Material> Unlit(Color c) {
+  auto m = std::make_shared<Material>("Unlit");
+  m->color = c;
+  return m;
+}
+
+// The colour alone: blending leaves the frame's own alpha wherever it may.
+::testing::AssertionResult NearRgb(Color got, Color want) {
+  want.a = got.a;
+  return Near(got, want);
+}
+
+TEST_F(GlFixture, TransparentMeshesBlendFarToNearOverOpaqueOnes) {
+  MakeCamera({0, 0, 0, 1});
+  // Made near first, so that drawing in creation order would be near to far.
+  AddMesh("NearRed", Mesh::Quad(), {0, 0, -2}, {}, 4).set_sharedMaterial(Unlit({1, 0, 0, 0.5f}));
+  AddMesh("FarBlue", Mesh::Quad(), {1, 0, 0}, {}, 4).set_sharedMaterial(Unlit({0, 0, 1, 0.5f}));
+  // An opaque white quad behind both, on the right, made last.
+  AddMesh("Wall", Mesh::Quad(), {2.5f, 0, 2}, {}, 3).set_sharedMaterial(Unlit({1, 1, 1, 1}));
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  const Graphics& g = Graphics::current();
+  EXPECT_TRUE(NearRgb(g.ReadPixel(Px(-1.5f), Px(0)), {0.5f, 0, 0, 1})) << "red alone over black";
+  // Both: blue first, then red over it: 0.5 red + 0.5 (0.5 blue).
+  EXPECT_TRUE(NearRgb(g.ReadPixel(Px(0.5f), Px(0)), {0.5f, 0, 0.25f, 1})) << "far to near";
+  // Both over the opaque wall: red over blue over white.
+  EXPECT_TRUE(NearRgb(g.ReadPixel(Px(1.5f), Px(0)), {0.75f, 0.25f, 0.5f, 1})) << "over the wall";
+  EXPECT_TRUE(NearRgb(g.ReadPixel(Px(3.5f), Px(0)), {1, 1, 1, 1})) << "the wall alone";
+}
+
+TEST_F(GlFixture, CamerasDrawInIncreasingDepthTheFirstClearingTheFrame) {
+  // Made in reverse order of depth, so that creation order alone would be wrong.
+  Camera& late = MakeCamera({0, 1, 0, 1});
+  late.set_depth(1);
+  late.transform().set_position({-3, 0, -10});  // sees the quad 3 units right of the centre
+  Camera& early = MakeCamera({0, 0, 1, 1});
+  early.set_depth(-1);
+  early.gameObject().set_tag("Untagged");
+  AddMesh("Quad", Mesh::Quad(), {0, 0, 0}, {}, 2).set_sharedMaterial(Unlit({1, 0, 0, 1}));
+  ASSERT_TRUE(Graphics::current().RenderFrame());
+  const Graphics& g = Graphics::current();
+  EXPECT_TRUE(Near(g.ReadPixel(Px(-4), Px(4)), {0, 0, 1, 1})) << "the first camera's background";
+  EXPECT_TRUE(Near(g.ReadPixel(Px(0), Px(0)), {1, 0, 0, 1})) << "the first camera's view";
+  EXPECT_TRUE(Near(g.ReadPixel(Px(3), Px(0)), {1, 0, 0, 1})) << "the later camera's view on top";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Immediate-mode GUI buttons drawn from OnGUI answer the engine's pointer.
 
 #include "engine/ui/gui.h"
+
+#include <algorithm>
+
 #include "engine/input/input.h"
 #include "tests/engine/render/gl_fixture.h"
 
@@ -36,6 +39,18 @@ TEST_F(GlFixture, OnGuiButtonsClickUnderThePointerAndDrawOverTheScene) {
   EXPECT_EQ(panel.calls, 4);
   const Color c = Graphics::current().ReadPixel(50, kH - 30);
   EXPECT_GT(c.r + c.g + c.b, 0.2f) << "the button is drawn over the black background";
+  // The label's glyphs light some pixels of its rectangle (10..90, 60..80 from the top).
+  auto brightest = [&](int x0, int x1, int top0, int top1) {
+    float best = 0;
+    for (int x = x0; x < x1; ++x)
+      for (int y = kH - top1; y < kH - top0; ++y) {
+        const Color p = Graphics::current().ReadPixel(x, y);
+        best = std::max(best, p.r + p.g + p.b);
+      }
+    return best;
+  };
+  EXPECT_GT(brightest(10, 90, 60, 80), 1.5f) << "the label's text is drawn";
+  EXPECT_LT(brightest(10, 90, 110, 130), 0.1f) << "and nothing below it";
   // A press elsewhere clicks nothing.
   InputFeed::MoveMouse({150, 20});
   InputFeed::SetMouseButton(0, true);

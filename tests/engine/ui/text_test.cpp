@@ -13,7 +13,7 @@ namespace {
 struct TextTest : GlFixture {
   void SetUp() override {
     GlFixture::SetUp();
-    if (IsSkipped()) return;
+    if (NoContext()) return;
     Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
     MakeCamera({0, 0, 0, 1});
     SceneObject& canvas = CreateObject("Canvas");

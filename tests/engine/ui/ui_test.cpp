@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/safe_area.h"
@@ -164,6 +165,33 @@ TEST_F(UiTest, APressOnAButtonAboveACoverReachesOnlyTheButton) {
   Tap({540, 960});
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(image.tint, button.disabledColor);
+}
+
+TEST_F(UiTest, TheCanvasOfHigherSortingOrderIsDrawnLastAndTakesThePress) {
+  Screen::SetSize(1080, 1920);
+  // Made top first, so that creation order alone would put it below.
+  SceneObject& top = MakeCanvas();
+  top.GetComponent<Canvas>()->sortingOrder = 5;
+  SceneObject& bottom = MakeCanvas();
+  bottom.GetComponent<Canvas>()->sortingOrder = -2;
+  SceneObject& middle = MakeCanvas();
+  middle.GetComponent<Canvas>()->sortingOrder = 1;
+  Counter* counters[3];
+  SceneObject* canvases[3] = {&bottom, &middle, &top};
+  for (int i = 0; i < 3; ++i) {
+    auto& fill = MakeElement(*canvases[i], "Fill", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    fill.gameObject().AddComponent<Image>();
+    counters[i] = &fill.gameObject().AddComponent<Counter>();
+  }
+  const auto order = EventSystem::current().CanvasesInDrawOrder();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], bottom.GetComponent<Canvas>());
+  EXPECT_EQ(order[1], middle.GetComponent<Canvas>());
+  EXPECT_EQ(order[2], top.GetComponent<Canvas>());
+  Tap({540, 960});
+  EXPECT_EQ(counters[2]->downs, 1) << "the top canvas takes the press";
+  EXPECT_EQ(counters[1]->downs, 0);
+  EXPECT_EQ(counters[0]->downs, 0);
 }
 
 TEST_F(UiTest, AHiddenOrInactiveElementTakesNoPress) {

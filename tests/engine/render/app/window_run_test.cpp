@@ -9,21 +9,26 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/app/run_command.h"
+#include "tests/common/gl.h"
+#include "tests/common/scratch_dir.h"
+
 namespace {
 
 TEST(WindowRunTest, SixtyFramesOffscreenWriteTheScreenshot) {
-  const auto out = std::filesystem::temp_directory_path() / "torvane_window_run.png";
-  std::filesystem::remove(out);
+  const torvane_test::ScratchDir dir;
+  const std::filesystem::path out = dir / "window_run.png";
   const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
                           TORVANE_BIN +
                           " --content " TORVANE_SOURCE_DIR
                           "/tests/engine/render/fixtures --scene Showcase --screen 270x480"
                           " --frames 60 --screenshot " +
                           out.string() + " 2>&1";
-  const int status = std::system(cmd.c_str());
-  if (WEXITSTATUS(status) == 1 && !std::filesystem::exists(out))
-    GTEST_SKIP() << "no OpenGL context for the window run";
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const auto r = torvane_test::RunCommand(cmd);
+  // Exit 1 is also a screenshot that could not be written, which is a fault, not a missing GL.
+  if (r.status == 1 && r.out.find("cannot write the screenshot") == std::string::npos)
+    TORVANE_NO_GL(r.out);
+  ASSERT_EQ(r.status, 0) << r.out;
   int w = 0, h = 0, n = 0;
   stbi_uc* px = stbi_load(out.string().c_str(), &w, &h, &n, 4);
   ASSERT_TRUE(px);
@@ -35,7 +40,6 @@ TEST(WindowRunTest, SixtyFramesOffscreenWriteTheScreenshot) {
   EXPECT_GT(b[1], 100);
   EXPECT_LT(b[2], 80);
   stbi_image_free(px);
-  std::filesystem::remove(out);
 }
 
 TEST(WindowRunTest, WithoutAnyVideoDriverTheRunFailsWithOneLine) {

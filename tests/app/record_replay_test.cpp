@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/run_command.h"
+#include "tests/common/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -19,10 +20,8 @@ namespace {
 
 // A content folder of the shipped scenes, templates, data and resources, so that record files
 // land in a scratch folder and not in the source tree.
-fs::path ScratchContent(const std::string& name) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("torvane-" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+fs::path ScratchContent(const torvane_test::ScratchDir& scratch) {
+  const fs::path dir = scratch.path();
   for (const char* sub : {"Scenes", "Templates", "Data", "Resources"})
     fs::create_directory_symlink(fs::path(TORVANE_SOURCE_DIR) / "content" / sub, dir / sub);
   return dir;
@@ -56,7 +55,8 @@ json Outcome(const json& dump) {
 }
 
 TEST(RecordReplayTest, APlayedBackRecordingEndsInTheSameStageState) {
-  const fs::path content = ScratchContent("record-replay");
+  const torvane_test::ScratchDir scratch;
+  const fs::path content = ScratchContent(scratch);
   const fs::path script = content / "record.json";
   // Q, four taps (into the order, into the stock, a plate starts to fall), Q again.
   std::ofstream(script) << R"({"steps": [
@@ -91,7 +91,8 @@ TEST(RecordReplayTest, APlayedBackRecordingEndsInTheSameStageState) {
 }
 
 TEST(RecordReplayTest, ABadRecordFileExitsTwoWithOneLineNamingIt) {
-  const fs::path content = ScratchContent("bad-record");
+  const torvane_test::ScratchDir scratch;
+  const fs::path content = ScratchContent(scratch);
   const fs::path bad = content / "bad.json";
   std::ofstream(bad)
       << R"({"ClickRecords": [{"Time": "soon", "IsLeftDown": true}], "MoveRecords": []})";

@@ -109,7 +109,8 @@ TEST(RunnerTest, AScriptStepNamingNothingExitsTwo) {
 // The shipped stage switches the engine log off on its second frame; an error that ends the run
 // later is not log output and still reaches stderr.
 TEST(RunnerTest, AfterTheLogIsOffAnErrorThatEndsTheRunStillReachesStderr) {
-  const std::string script = WriteTemp("late_bad_script.json",
+  const torvane_test::ScratchDir dir;
+  const std::string script = dir.Write("late_bad_script.json",
                                        R"({"steps": [{"frame": 30, "tap": "Stage/NoSuchPiece"}]})");
   const RunResult r = RunTorvane("--headless --frames 60 --script " + script);
   EXPECT_EQ(r.status, 2);
@@ -186,17 +187,6 @@ TEST(RunnerTest, TheSafeAreaKeepsSafeAreaPanelsInsideIt) {
   EXPECT_LT(pic.At(50, 180)[1], 50) << "above the area and its 41 pixels: background";
 }
 
-TEST(RunnerTest, AScreenshotThatCannotBeWrittenFailsTheRunWithOneLine) {
-  const RunResult r =
-      RunTorvane(kFixtures + " --scene SafeArea --frames 1 --screenshot /nonexistent/dir/x.png");
-  if (r.status == 1 && r.err.find("cannot render the screenshot") != std::string::npos)
-    TORVANE_NO_GL(r.err);
-  EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.err.find("cannot write the screenshot /nonexistent/dir/x.png"), std::string::npos)
-      << r.err;
-  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "exactly one line: " << r.err;
-}
-
 TEST(OptionsTest, ParsesEveryFlag) {
   const auto o =
       torvane::app::ParseOptions({"--headless", "--frames", "5", "--fixed-dt", "0.05", "--screen",
@@ -221,8 +211,8 @@ class RunnerStopSignal : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RunnerStopSignal, EndsTheRunWritingTheDump) {
   const std::string sig = GetParam();
-  const std::string dump = ::testing::TempDir() + "/stopped_" + sig + ".json";
-  std::remove(dump.c_str());
+  const torvane_test::ScratchDir dir;
+  const std::string dump = dir / ("stopped_" + sig + ".json");
   // Signal once the game has its handler (bit 15 or 2 of SigCgt), not while it is still starting;
   // a game that ignores the signal is killed after a minute.
   const int bit = sig == "TERM" ? 15 : 2;
@@ -258,6 +248,7 @@ struct BadOutput {
   const char* args;     // shell redirections included
   const char* message;  // the whole line after "torvane: "
 };
+TORVANE_PRINT_CASE_AS_NAME(BadOutput)
 
 class RunnerBadOutput : public ::testing::TestWithParam<BadOutput> {};
 

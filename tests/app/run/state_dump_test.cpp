@@ -13,7 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "game/framework/orv_audio_manager.h"
-#include "game/motion/parameter.h"
+#include "game/model/parameter.h"
 #include "tests/common/scratch_dir.h"
 
 using nlohmann::json;

@@ -13,6 +13,7 @@
 #include "game/input/orv_input.h"
 #include "game/input/ui_base.h"
 #include "game/stage/in_game_input_manager.h"
+#include "tests/common/param_name.h"
 
 using namespace engine;
 using Shared::OrvInput::MouseClickRecords;
@@ -96,6 +97,7 @@ struct KeyCase {
   float timeScale;
   int filesWritten;  // by this press
 };
+TORVANE_PRINT_CASE_AS_NAME(KeyCase)
 
 class QPTable : public RecorderBehaviourTest, public ::testing::WithParamInterface<KeyCase> {};
 

@@ -12,6 +12,7 @@
 #include "game/input/mouse_click_recorder_input_strategy.h"
 #include "game/input/mouse_move_recorder_input_strategy.h"
 #include "game/input/mouse_recorder_input_strategy.h"
+#include "tests/common/param_name.h"
 
 using namespace engine;
 using namespace Shared::OrvInput;
@@ -54,6 +55,7 @@ struct ClickCase {
   float speed;
   std::vector<Flags> frames;  // the flags after each playback frame of 0.25 s
 };
+TORVANE_PRINT_CASE_AS_NAME(ClickCase)
 
 class ClickPlayback : public RecorderTest, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -211,6 +213,7 @@ struct MoveCase {
   float dt;
   std::vector<Vector3> positions;  // after each frame
 };
+TORVANE_PRINT_CASE_AS_NAME(MoveCase)
 
 class MovePlayback : public RecorderTest, public ::testing::WithParamInterface<MoveCase> {};
 

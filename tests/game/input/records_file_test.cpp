@@ -10,6 +10,7 @@
 #include "engine/core/runtime.h"
 #include "game/input/mouse_recorder_input_strategy.h"
 #include "game/input/mouse_records.h"
+#include "tests/common/param_name.h"
 
 using namespace Shared::OrvInput;
 namespace fs = std::filesystem;
@@ -119,6 +120,7 @@ struct BadFile {
   const char* text;     // nullptr: the file does not exist
   const char* message;  // after "<file>: "
 };
+TORVANE_PRINT_CASE_AS_NAME(BadFile)
 
 class BadRecordFile : public ::testing::TestWithParam<BadFile> {};
 

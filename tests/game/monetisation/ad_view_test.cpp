@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "game/stage/piece_vm.h"
+#include "tests/common/gl.h"
 #include "tests/game/monetisation/ad_fixture.h"
 
 using namespace engine;
@@ -31,7 +32,7 @@ class AdViewTest : public torvane_test::DataFolderTest {
     o.visible = false;
     o.offscreen = true;
     std::string why;
-    if (!Display::Open(o, &why)) GTEST_SKIP() << "no OpenGL context: " << why;
+    if (!Display::Open(o, &why)) TORVANE_NO_GL(why);
     opened_ = true;
   }
   void TearDown() override {

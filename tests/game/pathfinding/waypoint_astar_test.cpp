@@ -12,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "game/pathfinding/pathfinding.h"
+#include "tests/common/scratch_dir.h"
 
 using namespace engine;
 using Torvane::Olvek::AStar;
@@ -227,7 +228,8 @@ TEST_F(WaypointTest, OneWayEdgesAndFailuresEndTheSearchWithTheirErrors) {
 }
 
 TEST_F(WaypointTest, RelationsLoadFromASceneFileAsReferences) {
-  const std::string file = ::testing::TempDir() + "/Waypoints.json";
+  const torvane_test::ScratchDir dir;
+  const std::string file = dir / "Waypoints.json";
   std::ofstream(file) << R"({"objects": [
     {"name": "A", "transform": {"position": [0, 0, 0]},
      "components": [{"type": "WayPoint", "id": 1, "_relations": [{"ref": 2}, {"ref": 3}]}]},

@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "game/motion/order_vm.h"
+#include "tests/common/param_name.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct Size {
   int w, h;
   std::optional<engine::Rect> safe;
 };
+TORVANE_PRINT_CASE_AS_NAME(Size)
 
 class Stage {
  public:

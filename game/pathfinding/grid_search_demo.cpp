@@ -125,7 +125,7 @@ void GridSearchDemo::Search() {
   else
     label_text_ = "Route of " + std::to_string(route_->size()) + " moves, " + figures;
   label_text_ +=
-      "\nBlue: cells the search closed.  Left click: goal.  Right click: start.  N: new obstacles.";
+      "\nBlue: closed by the search.  Left click: goal.  Right click: start.  N: new walls.";
   if (_label) _label->text = label_text_;
   Paint();
 }

@@ -69,6 +69,11 @@ TEST_F(SmoothNormalsTest, CreationGivesActiveFiltersSmoothedCopiesAndLeavesTheOr
   EXPECT_EQ(hidden->GetComponent<MeshFilter>()->sharedMesh(), original);
   EXPECT_EQ(original->normals(), original_normals);
   EXPECT_EQ(original->vertices().size(), 4u);
+  // The last angle starts at 0, so a non-zero angle smooths once more in the first frame.
+  const int version = smooth.filters()[0]->sharedMesh()->version();
+  rt.Step(1.0f / 60);
+  EXPECT_GT(smooth.filters()[0]->sharedMesh()->version(), version);
+  EXPECT_FLOAT_EQ(smooth.lastAngle(), 60);
 }
 
 TEST_F(SmoothNormalsTest, ChangingTheAngleReSmoothsInThatFrameAndOnlyThen) {

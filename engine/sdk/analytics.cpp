@@ -107,7 +107,12 @@ void Analytics::Append(const AnalyticsEvent& e) {
   fs::create_directories(fs::path(file).parent_path(), ec);
   // One write of a whole line, flushed at once: a crash loses at most the line being written.
   const std::string line = j.dump() + "\n";
-  if (FILE* f = std::fopen(file.c_str(), "ab")) {
+  if (FILE* f = std::fopen(file.c_str(), "a+b")) {
+    // A line torn by a crash gets its end first, so that this event is not read as part of it.
+    bool torn = false;
+    if (std::fseek(f, -1, SEEK_END) == 0) torn = std::fgetc(f) != '\n';
+    std::fseek(f, 0, SEEK_END);
+    if (torn) std::fputc('\n', f);
     const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
     if (std::fclose(f) != 0 || !ok) Log::Warning("cannot append to the analytics file " + file);
   } else {

@@ -31,6 +31,11 @@ TEST_F(AnalyticsTest, EventsAreAppendedAsJsonLinesAndATornLastLineIsSkipped) {
   EXPECT_FLOAT_EQ(events[1].value.value_or(0), 12);
   EXPECT_GT(events[0].t, 1.7e9) << "seconds since the epoch";
   EXPECT_TRUE(ReadAnalyticsEvents((dir_ / "none.jsonl").string()).empty());
+  // The next run appends after the torn line, not onto it.
+  a.NewDesignEvent("After");
+  const auto after = ReadAnalyticsEvents(Analytics::EventsFile());
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[2].name, "After");
 }
 
 TEST_F(AnalyticsTest, RemoteValuesArriveFromTheDataFolderAfterTheLatency) {

@@ -149,6 +149,8 @@ void AdService::ShowRewardVideoAd(Callback successCB, Callback failedCB) {
 bool AdService::ShowMAXVideoAd(Callback willShowCB, Callback successCB, Callback failedCB,
                                Callback onClosedCB) {
   if (!IsMaxInitialized) return false;
+  // A video on screen belongs to an earlier request, whose hooks must stay for its answer.
+  if (MAXVideoAdInstace.IsShow) return false;
   MAXVideoAdInstace.WillShow = std::move(willShowCB);
   MAXVideoAdInstace.OnVideoAdSucceeded = std::move(successCB);
   MAXVideoAdInstace.OnVideoAdClosed = std::move(onClosedCB);

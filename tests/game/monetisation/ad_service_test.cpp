@@ -182,6 +182,23 @@ TEST_F(AdServiceTest, TheRewardedAnswerComesOnce0Point3SecondsAfterTheDecidingEv
   }
 }
 
+TEST_F(AdServiceTest, ARewardedRequestWhileAVideoIsOnScreenFailsAndLeavesTheFirstItsAnswer) {
+  Booted w;
+  w.service.LoadRewardedVideo();
+  w.Run(0.05f);
+  Answers first, second;
+  w.service.ShowRewardVideoAd(first.success(), first.failure());
+  w.Run(0.1f);
+  const float asked = Time::time();
+  w.service.ShowRewardVideoAd(second.success(), second.failure());
+  w.Run(3);
+  ASSERT_EQ(first.got.size(), 1u) << "the video on screen still answers its own request";
+  EXPECT_EQ(first.got[0].first, "success");
+  ASSERT_EQ(second.got.size(), 1u);
+  EXPECT_EQ(second.got[0].first, "failed");
+  EXPECT_NEAR(second.got[0].second - asked, 0.3f, 0.015f);
+}
+
 TEST_F(AdServiceTest, WithForcedSuccessARequestAnswersSuccessOnce) {
   AdWorld w(false);
   AdService service({1, true});

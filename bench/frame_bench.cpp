@@ -8,8 +8,8 @@
 #include <chrono>
 #include <memory>
 
-#include "bench/game_rig.h"
-#include "tests/game/stage/tap_player.h"
+#include "tests/common/game_rig.h"
+#include "tests/common/tap_player.h"
 
 namespace {
 
@@ -33,11 +33,11 @@ struct Player {
   void Release() { engine::InputFeed::SetMouseButton(0, false); }
   double TimedFrame() {
     const auto t0 = std::chrono::steady_clock::now();
-    game.rt.Step(torvane_bench::kFrame);
+    game.rt.Step(torvane_test::kFrame);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
 
-  torvane_bench::InGame game;
+  torvane_test::InGame game;
 };
 
 void BM_TapFrame(benchmark::State& state) {
@@ -49,7 +49,7 @@ void BM_TapFrame(benchmark::State& state) {
     }
     state.SetIterationTime(p.TimedFrame());
     p.Release();
-    for (int i = 1; i < kFramesPerTap; ++i) p.game.rt.Step(torvane_bench::kFrame);
+    for (int i = 1; i < kFramesPerTap; ++i) p.game.rt.Step(torvane_test::kFrame);
   }
 }
 BENCHMARK(BM_TapFrame)
@@ -69,9 +69,9 @@ void BM_PlainFrame(benchmark::State& state) {
         state.SkipWithError("nothing left to tap");
         break;
       }
-      p.game.rt.Step(torvane_bench::kFrame);
+      p.game.rt.Step(torvane_test::kFrame);
       p.Release();
-      p.game.rt.Step(torvane_bench::kFrame);
+      p.game.rt.Step(torvane_test::kFrame);
     }
     state.SetIterationTime(p.TimedFrame());
   }

@@ -17,11 +17,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bench/game_rig.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics2d/detail/world.h"
 #include "engine/physics2d/physics2d.h"
+#include "tests/common/game_rig.h"
 
 using namespace engine;
 
@@ -260,8 +260,8 @@ std::unique_ptr<b2World> CopyWorld(b2World& from) {
 // delivery) against the library's step of its copy, alternately in one loop. The reported time is
 // ours, the counter the ratio. Argument: plates of a generated stage, 0 for the shipped one.
 void BM_InGameStepRatio(benchmark::State& state) {
-  torvane_bench::InGame game(static_cast<int>(state.range(0)));
-  for (int i = 0; i < 60; ++i) game.rt.Step(torvane_bench::kFrame);
+  torvane_test::InGame game(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 60; ++i) game.rt.Step(torvane_test::kFrame);
   auto& world = detail::PhysicsWorld2D::Get();
   world.Sync();
   auto bare = CopyWorld(world.world());

@@ -14,7 +14,7 @@
 #include "engine/platform/display.h"
 #include "engine/platform/screen.h"
 #include "engine/render/graphics.h"
-#include "tests/engine/render/stress_scene.h"
+#include "tests/common/stress_scene.h"
 
 using namespace engine;
 

@@ -16,8 +16,9 @@
 #include "game/model/parameter.h"
 #include "game/stage/in_game_scene_vm.h"
 #include "game/stage/piece_view.h"
-#include "game/stage/stage_generator.h"
-#include "tests/game/stage/tap_player.h"
+#include "tests/common/game_rig.h"
+#include "tests/common/tap_player.h"
+#include "tests/common/tuning.h"
 
 using namespace engine;
 using namespace Torvane;
@@ -26,14 +27,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-// Tuning singleton with fresh assets, and n pieces each with a head and a shank, spread on a grid.
+// The tuning rig, and n pieces each with a head and a shank, spread on a grid.
 struct FlightRig {
   explicit FlightRig(int n, float durationRate) {
-    data._audioData = &audio;
-    data._orderStockData = &orderStock;
-    data._moveData = &move;
-    data.DurationRate = durationRate;
-    CreateObject("Parameter").AddComponent<Parameter>()._data = &data;
+    tuning.data.DurationRate = durationRate;
     slot = &CreateObject("Slot").transform();
     slot->set_position({0, -5, 0});
     for (int i = 0; i < n; ++i) {
@@ -47,10 +44,7 @@ struct FlightRig {
     }
   }
   Runtime rt;
-  AudioData audio;
-  OrderStockData orderStock;
-  MoveData move;
-  ParameterData data;
+  torvane_test::Tuning tuning;
   Transform* slot = nullptr;
   std::vector<PieceView*> views;
 };
@@ -88,47 +82,19 @@ BENCHMARK(BM_BuildPieceFlight)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
-// A headless game runtime on the shipped content, as the executable sets it up.
-// The shipped content with its stage swapped for 200 plates and 1,000 pieces over three layers.
-std::string StressContent() {
-  const std::string dir = (std::filesystem::temp_directory_path() / "torvane_stress").string();
-  WriteGeneratedScene(TORVANE_SOURCE_DIR "/content", dir, "Stress", {3, 200, 1000});
-  return dir;
-}
-
-struct GameRig {
-  explicit GameRig(const std::string& content = TORVANE_SOURCE_DIR "/content") {
-    Application::set_contentPath(content);
-    Screen::SetSize(1080, 1920);
-    InstallInputPhase(rt);
-    content::InstallSceneResolver();
-  }
-  // Loads the scene and runs its first frame (the controller starts the stage there).
-  void Start(const std::string& scene) {
-    SceneManager::LoadSceneNow(scene);
-    rt.Step(kFrame);
-  }
-  bool Playing() {
-    auto* c = FindFirstObjectByType<InGameSceneVM>();
-    return c && c->Model() && c->Model()->GameState().Value() == GameStateType::Playing;
-  }
-  Runtime rt;
-};
-
 // Frames of play: a tap every kFramesPerTap frames (taps go through the ordinary input path, so a
 // tap's cover test is measured); when the stage has ended or nothing can be tapped, it restarts
 // outside the measurement.
-void PlayFrames(benchmark::State& state, const std::string& scene, bool stress) {
+void PlayFrames(benchmark::State& state, bool stress) {
   constexpr int kFramesPerTap = 15;
-  GameRig rig(stress ? StressContent() : TORVANE_SOURCE_DIR "/content");
-  rig.Start(scene);
+  torvane_test::InGame rig(stress ? torvane_test::kStress : 0);
   long frames = 0;
   for (auto _ : state) {
     // The player's choice is not the game's cost.
     state.PauseTiming();
     auto at = rig.Playing() ? torvane_test::NextTapPoint() : std::nullopt;
     if (!at) {
-      rig.Start(scene);
+      rig.Start();
       at = torvane_test::NextTapPoint();
     }
     state.ResumeTiming();
@@ -144,20 +110,19 @@ void PlayFrames(benchmark::State& state, const std::string& scene, bool stress) 
 }  // namespace
 
 static void BM_ShippedStageFramesDuringPlay(benchmark::State& state) {
-  PlayFrames(state, "Ingame", false);
+  PlayFrames(state, false);
 }
 BENCHMARK(BM_ShippedStageFramesDuringPlay)->Unit(benchmark::kMillisecond);
 
 static void BM_StressStageFramesDuringPlay(benchmark::State& state) {
-  PlayFrames(state, "Stress", true);
+  PlayFrames(state, true);
 }
 BENCHMARK(BM_StressStageFramesDuringPlay)->Unit(benchmark::kMillisecond);
 
 // A reload as the result panels' buttons do it: requested during a frame, carried out at its end,
 // and the new stage started in the next frame.
 static void BM_SceneReload(benchmark::State& state) {
-  GameRig rig;
-  rig.Start("Ingame");
+  torvane_test::InGame rig;
   for (auto _ : state) {
     SceneManager::LoadScene("Ingame");
     rig.rt.Step(kFrame);
@@ -168,8 +133,7 @@ static void BM_SceneReload(benchmark::State& state) {
 BENCHMARK(BM_SceneReload)->Unit(benchmark::kMillisecond);
 
 static void BM_StressSceneReload(benchmark::State& state) {
-  GameRig rig(StressContent());
-  rig.Start("Stress");
+  torvane_test::InGame rig(torvane_test::kStress);
   for (auto _ : state) {
     SceneManager::LoadScene("Stress");
     rig.rt.Step(kFrame);

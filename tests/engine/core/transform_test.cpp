@@ -5,17 +5,14 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "tests/common/numeric.h"
 #include "tests/common/param_name.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using torvane_test::ExpectNear;
 
 TEST(TransformTest, ChildOfARotatedAndScaledParent) {
   Runtime rt;

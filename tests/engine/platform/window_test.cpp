@@ -23,7 +23,6 @@ class PauseWatcher : public Behaviour {
 // A plain offscreen window without an OpenGL context: how events become input needs no GL.
 struct WindowTest : ::testing::Test {
   void SetUp() override {
-    Screen::Reset();
     Screen::SetSize(kW, kH);
     Display::Options o;
     o.width = kW;
@@ -39,7 +38,6 @@ struct WindowTest : ::testing::Test {
   void TearDown() override {
     Window::ResetState();
     Display::Close();
-    Screen::Reset();
   }
   void Send(SDL_Event e) { Window::HandleEvent(rt, e); }
   void Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {

@@ -9,15 +9,15 @@
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
+#include "tests/common/numeric.h"
 
 using namespace engine;
 
 namespace {
 
+// Pixel coordinates reach 1920, beyond the kit's default tolerance in float.
 void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
+  torvane_test::ExpectNear(a, b, eps);
 }
 
 class CameraTest : public ::testing::Test {

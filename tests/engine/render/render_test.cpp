@@ -12,8 +12,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/common/scratch_dir.h"
+#include "tests/common/stress_scene.h"
 #include "tests/engine/render/gl_fixture.h"
-#include "tests/engine/render/stress_scene.h"
 
 using namespace engine;
 

@@ -1,24 +1,16 @@
 #pragma once
-// A runtime with the tuning singleton and fresh (default) tuning assets that a test may edit.
+// A runtime with the tuning rig at its defaults, under the names the motion tests use.
 
 #include <gtest/gtest.h>
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
-#include "game/model/parameter.h"
+#include "tests/common/tuning.h"
 
 namespace motion_test {
 
 class TuningFixture : public ::testing::Test {
  protected:
-  TuningFixture() {
-    data._audioData = &audio;
-    data._orderStockData = &orderStock;
-    data._moveData = &move;
-    parameterObject = &engine::CreateObject("Parameter");
-    parameterObject->AddComponent<Torvane::Parameter>()._data = &data;
-  }
-
   // Steps whole frames of dt until `seconds` of game time have passed.
   void Run(float seconds, float dt = 0.02f) {
     const int frames = static_cast<int>(seconds / dt + 0.5f);
@@ -26,11 +18,12 @@ class TuningFixture : public ::testing::Test {
   }
 
   engine::Runtime rt;
-  Torvane::AudioData audio;
-  Torvane::OrderStockData orderStock;
-  Torvane::MoveData move;
-  Torvane::ParameterData data;
-  engine::SceneObject* parameterObject = nullptr;
+  torvane_test::Tuning tuning;
+  Torvane::AudioData& audio = tuning.audio;
+  Torvane::OrderStockData& orderStock = tuning.stock;
+  Torvane::MoveData& move = tuning.move;
+  Torvane::ParameterData& data = tuning.data;
+  engine::SceneObject* parameterObject = &tuning.param->gameObject();
 };
 
 }  // namespace motion_test

@@ -27,7 +27,7 @@
 #include "game/stage/in_game_scene_vm.h"
 #include "game/stage/in_game_ui_vm.h"
 #include "game/stage/stage_set.h"
-#include "tests/game/stage/stage_fixture.h"
+#include "tests/common/tuning.h"
 
 namespace stage_test {
 
@@ -53,9 +53,9 @@ class ControllerFixture : public ::testing::Test {
     markerTemplate = std::make_unique<engine::SceneObject>("Marker");
     std::vector<OrderData> data;
     for (auto [kind, count] : orders) data.push_back({kind, count, 1, &view, markerTemplate.get()});
-    tuning = std::make_unique<Tuning>(std::move(data), stockCount);
-    tuning->data->ClearDuration = 2;
-    tuning->data->FailDuration = 3;
+    tuning = std::make_unique<torvane_test::Tuning>(std::move(data), stockCount);
+    tuning->data.ClearDuration = 2;
+    tuning->data.FailDuration = 3;
 
     auto& audio = engine::CreateObject("Audio").AddComponent<OrvAudioManager>();
     audio.seSource =
@@ -150,7 +150,7 @@ class ControllerFixture : public ::testing::Test {
 
   engine::Runtime rt;
   std::unique_ptr<engine::SceneObject> orderTemplate, markerTemplate;
-  std::unique_ptr<Tuning> tuning;
+  std::unique_ptr<torvane_test::Tuning> tuning;
   Torvane::InGameSceneVM* controller = nullptr;
   Torvane::InGameUIVM* ui = nullptr;
   Torvane::OrderVM* orderVM = nullptr;

@@ -164,7 +164,7 @@ TEST_F(ControllerTest, ClearIsDecidedWhenTheLastPieceLandsAndTheLaterFailureIsIg
 
 TEST_F(ControllerTest, ResultDelaysFollowTheDurationRate) {
   Start({{1, 1}});
-  tuning->data->DurationRate = 2;
+  tuning->data.DurationRate = 2;
   auto a = Piece(1);
   Tap(a);
   Land(a);

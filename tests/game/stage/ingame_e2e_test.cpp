@@ -85,8 +85,6 @@ TEST(IngameStuckTest, AStageThatCanNeverBeFinishedFailsOnceItStarts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     engine::Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
-    engine::Screen::Reset();
-    engine::InputFeed::Reset();
     engine::Runtime rt;
     engine::content::InstallSceneResolver();
     engine::SceneManager::LoadSceneNow("Ingame");

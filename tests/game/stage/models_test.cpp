@@ -9,7 +9,7 @@
 #include "game/model/piece_model.h"
 #include "game/model/plate_model.h"
 #include "game/stage/in_game_scene_model.h"
-#include "tests/game/stage/stage_fixture.h"
+#include "tests/common/tuning.h"
 
 using namespace Torvane;
 using engine::Vector3;
@@ -22,10 +22,10 @@ std::shared_ptr<PieceModel> Piece(int id, Vector3 at = {0, 0, 0}) {
 
 TEST(OrderModelTest, CountsPiecesInAndAdvancesWhenTheOrderIsFull) {
   engine::Runtime rt;
-  stage_test::Tuning tuning({{1, 3, 1, {}, {}}, {2, 1, 1, {}, {}}});
+  torvane_test::Tuning tuning({{1, 3, 1, {}, {}}, {2, 1, 1, {}, {}}});
   OrderModel order;
   EXPECT_EQ(order.ClearOrderIndex(), 2);
-  EXPECT_EQ(&order.Orders(), &tuning.stock->Orders) << "the asset's own array";
+  EXPECT_EQ(&order.Orders(), &tuning.stock.Orders) << "the asset's own array";
 
   EXPECT_FALSE(order.CheckInToCurrentOrder(2)) << "another kind";
   EXPECT_EQ(order.CurrentOrderStockCount(), 0);
@@ -51,20 +51,20 @@ TEST(OrderModelTest, CountsPiecesInAndAdvancesWhenTheOrderIsFull) {
 
   // After the last order: index N, the current order stays on the last, the advance stays on.
   EXPECT_EQ(order.CurrentOrderIndex(), 2);
-  EXPECT_EQ(&order.CurrentOrder(), &tuning.stock->Orders[1]);
+  EXPECT_EQ(&order.CurrentOrder(), &tuning.stock.Orders[1]);
   EXPECT_TRUE(order.CheckAllClearOrders());
   EXPECT_TRUE(order.IsNextOrderMove());
 }
 
 TEST(OrderModelTest, NoOrdersIsAnErrorNotACrash) {
   engine::Runtime rt;
-  stage_test::Tuning tuning(std::vector<OrderData>{});
+  torvane_test::Tuning tuning(std::vector<OrderData>{});
   EXPECT_THROW(OrderModel{}, std::out_of_range);
 }
 
 TEST(StockModelTest, FillsLowestFreeSlotFirstAndEmptiesInPlace) {
   engine::Runtime rt;
-  stage_test::Tuning tuning({{1, 1, 1, {}, {}}}, 5);
+  torvane_test::Tuning tuning({{1, 1, 1, {}, {}}}, 5);
   StockModel stock;
   std::vector<std::shared_ptr<PieceModel>> p;
   for (int i = 0; i < 6; ++i) p.push_back(Piece(i));
@@ -93,7 +93,7 @@ TEST(StockModelTest, FillsLowestFreeSlotFirstAndEmptiesInPlace) {
 
 TEST(StockModelTest, NoSlotsIsAlwaysFull) {
   engine::Runtime rt;
-  stage_test::Tuning tuning({{1, 1, 1, {}, {}}}, 0);
+  torvane_test::Tuning tuning({{1, 1, 1, {}, {}}}, 0);
   StockModel stock;
   EXPECT_TRUE(stock.StockPieceModels().empty());
   EXPECT_TRUE(stock.CheckMaxStock());
@@ -181,7 +181,7 @@ TEST(PieceModelTest, MovesSetFlagsLeaveThePlateFirstAndEndBeforeTheContinuation)
 
 TEST(InGameSceneModelTest, StartsReadyAndEndStatesAreTerminal) {
   engine::Runtime rt;
-  stage_test::Tuning tuning;
+  torvane_test::Tuning tuning{std::vector<OrderData>{{1, 2, 1, {}, {}}}};
   struct Case {
     GameStateType end, later;
   };

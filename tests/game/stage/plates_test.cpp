@@ -7,8 +7,8 @@
 
 #include "game/model/piece_model.h"
 #include "game/model/plate_model.h"
-#include "tests/game/stage/plate_fixture.h"
-#include "tests/game/stage/stage_fixture.h"
+#include "tests/common/plate_builder.h"
+#include "tests/common/tuning.h"
 
 using namespace Torvane;
 using engine::RigidbodyConstraints2D;
@@ -22,7 +22,7 @@ class PlatesTest : public ::testing::Test {
     for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) rt.Step(0.02f);
   }
   // Pieces at the given world points, pinning the plate, bound through its view-model.
-  std::vector<std::shared_ptr<PieceModel>> Pin(stage_test::BuiltPlate& p, std::vector<Vector3> at,
+  std::vector<std::shared_ptr<PieceModel>> Pin(torvane_test::BuiltPlate& p, std::vector<Vector3> at,
                                                int layer = 0) {
     std::vector<std::shared_ptr<PieceModel>> pieces;
     for (Vector3 v : at) pieces.push_back(std::make_shared<PieceModel>(1, layer, v));
@@ -30,11 +30,11 @@ class PlatesTest : public ::testing::Test {
     return pieces;
   }
   engine::Runtime rt;
-  stage_test::Tuning tuning;
+  torvane_test::Tuning tuning{std::vector<OrderData>{{1, 2, 1, {}, {}}}};
 };
 
 TEST_F(PlatesTest, PinnedThenHangingFromTheLastPieceThenFalling) {
-  auto p = stage_test::MakePlate("PlateA", {0, 0, 0});
+  auto p = torvane_test::MakePlate("PlateA", {0, 0, 0});
   auto pieces = Pin(p, {{-0.8f, 0.8f, -0.1f}, {0.8f, 0.8f, -0.1f}, {0.5f, -0.5f, -0.1f}});
   EXPECT_EQ(p.body->constraints(), RigidbodyConstraints2D::FreezeAll);
   Run(0.5f);
@@ -72,7 +72,7 @@ TEST_F(PlatesTest, PinnedThenHangingFromTheLastPieceThenFalling) {
 }
 
 TEST_F(PlatesTest, SinglePiecePlateDropsWithItsTemplateGravity) {
-  auto p = stage_test::MakePlate("PlateB", {0, 0, 0});
+  auto p = torvane_test::MakePlate("PlateB", {0, 0, 0});
   p.body->set_gravityScale(0.7f);
   auto pieces = Pin(p, {{0, 0, -0.1f}});
   p.vm->Model()->RemovePiece(pieces[0].get());
@@ -84,7 +84,7 @@ TEST_F(PlatesTest, SinglePiecePlateDropsWithItsTemplateGravity) {
 }
 
 TEST_F(PlatesTest, SwitchesKeepThePlateWhereItIs) {
-  auto p = stage_test::MakePlate("PlateC", {0, 0, 0});
+  auto p = torvane_test::MakePlate("PlateC", {0, 0, 0});
   p.view->isHanging = false;
   auto pieces = Pin(p, {{-0.5f, 0, -0.1f}, {0.5f, 0, -0.1f}});
   p.vm->Model()->RemovePiece(pieces[0].get());
@@ -95,7 +95,7 @@ TEST_F(PlatesTest, SwitchesKeepThePlateWhereItIs) {
   p.vm->Model()->RemovePiece(pieces[1].get());
   EXPECT_STREQ(p.view->StateName(), "falling");
 
-  auto q = stage_test::MakePlate("PlateD", {10, 0, 0});
+  auto q = torvane_test::MakePlate("PlateD", {10, 0, 0});
   q.view->isDrop = false;
   auto qp = Pin(q, {{9.5f, 0.5f, -0.1f}, {10.5f, 0.5f, -0.1f}});
   q.vm->Model()->RemovePiece(qp[0].get());
@@ -106,8 +106,8 @@ TEST_F(PlatesTest, SwitchesKeepThePlateWhereItIs) {
 
 TEST_F(PlatesTest, StrikingAPlateResetsTheDragAndTheStopZoneSwitchesThePlateOff) {
   // A hanging plate swings into a frozen plate of its own layer beside it.
-  auto hanging = stage_test::MakePlate("Hanging", {0, 0, 0});
-  auto wall = stage_test::MakePlate("Wall", {0, -2.5f, 0}, 1);
+  auto hanging = torvane_test::MakePlate("Hanging", {0, 0, 0});
+  auto wall = torvane_test::MakePlate("Wall", {0, -2.5f, 0}, 1);
   auto wallPieces = Pin(wall, {{-0.5f, -2.5f, -0.1f}, {0.5f, -2.5f, -0.1f}});
   auto pieces = Pin(hanging, {{-0.9f, 0.9f, -0.1f}, {0.9f, 0.9f, -0.1f}});
   hanging.vm->Model()->RemovePiece(pieces[0].get());
@@ -122,7 +122,7 @@ TEST_F(PlatesTest, StrikingAPlateResetsTheDragAndTheStopZoneSwitchesThePlateOff)
   stop.set_tag("PlateStop");
   stop.transform().set_position({20, -6, 0});
   stop.AddComponent<engine::PolygonCollider2D>().set_points({{-5, -1}, {5, -1}, {5, 1}, {-5, 1}});
-  auto falling = stage_test::MakePlate("Falling", {20, 0, 0});
+  auto falling = torvane_test::MakePlate("Falling", {20, 0, 0});
   auto fp = Pin(falling, {{20, 0, -0.1f}});
   falling.vm->Model()->RemovePiece(fp[0].get());
   Run(3);

@@ -4,11 +4,12 @@
 
 #include <map>
 
-#include "game/stage/stage_generator.h"
 #include "tests/common/scratch_dir.h"
+#include "tests/common/stage_generator.h"
 #include "tests/game/stage/ingame_fixture.h"
 
 using namespace Torvane;
+using torvane_test::WriteGeneratedScene;
 
 namespace {
 

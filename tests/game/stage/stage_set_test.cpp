@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "game/stage/stage_set.h"
-#include "tests/game/stage/piece_fixture.h"
-#include "tests/game/stage/plate_fixture.h"
-#include "tests/game/stage/stage_fixture.h"
+#include "tests/common/piece_builder.h"
+#include "tests/common/plate_builder.h"
+#include "tests/common/tuning.h"
 
 using namespace Torvane;
 using engine::Vector3;
@@ -18,7 +18,7 @@ class StageSetTest : public ::testing::Test {
   // Layer 0: plates A and B; layer 1: plate C and a plate root with no piece; layer 2: plate D.
   StageSetTest() {
     hole = std::make_unique<engine::SceneObject>("Hole");
-    tuning.data->HolePrefab = hole.get();
+    tuning.data.HolePrefab = hole.get();
     auto& root = engine::CreateObject("Stage");
     stage = &root.AddComponent<StageSet>();
     stage->_layerDistance = 2;
@@ -32,24 +32,26 @@ class StageSetTest : public ::testing::Test {
       layers.push_back(&layer);
     }
     for (int i = 0; i < 4; ++i) {
-      auto p = stage_test::MakePlate(std::string("Plate") + char('A' + i), {xs[i], 0, 0}, 1,
-                                     &layers[layerOf[i]]->transform());
+      auto p = torvane_test::MakePlate(std::string("Plate") + char('A' + i), {xs[i], 0, 0}, 1,
+                                       &layers[layerOf[i]]->transform());
       p.root->transform().set_localPosition({xs[i], 0, 3});
       plates.push_back(p);
-      pieces.push_back(&stage_test::MakePiece("P0", 1 + i, p.root->transform(), {-0.5f, 0.5f, 0}));
-      pieces.push_back(&stage_test::MakePiece("P1", 1 + i, p.root->transform(), {0.5f, -0.5f, 0}));
+      pieces.push_back(
+          &torvane_test::MakePiece("P0", 1 + i, p.root->transform(), {-0.5f, 0.5f, 0}));
+      pieces.push_back(
+          &torvane_test::MakePiece("P1", 1 + i, p.root->transform(), {0.5f, -0.5f, 0}));
     }
-    empty = stage_test::MakePlate("Empty", {10, 0, 0}, 1, &layers[1]->transform());
+    empty = torvane_test::MakePlate("Empty", {10, 0, 0}, 1, &layers[1]->transform());
   }
 
   engine::Runtime rt;
-  stage_test::Tuning tuning;
+  torvane_test::Tuning tuning{std::vector<OrderData>{{1, 2, 1, {}, {}}}};
   std::unique_ptr<engine::SceneObject> hole;
   StageSet* stage = nullptr;
   engine::SceneObject* back = nullptr;
   std::vector<engine::SceneObject*> layers;
-  std::vector<stage_test::BuiltPlate> plates;
-  stage_test::BuiltPlate empty;
+  std::vector<torvane_test::BuiltPlate> plates;
+  torvane_test::BuiltPlate empty;
   std::vector<PieceVM*> pieces;
 };
 
@@ -106,20 +108,20 @@ TEST(StageSetHolesTest, HoleMarkersFollowTheirSwitches) {
   for (Case c : {Case{false, false, 0, 0}, Case{true, false, 1, 0}, Case{false, true, 0, 1},
                  Case{true, true, 1, 1}}) {
     engine::Runtime local;  // a fresh stage per case
-    stage_test::Tuning t;
+    torvane_test::Tuning t{std::vector<OrderData>{{1, 2, 1, {}, {}}}};
     auto prefab = std::make_unique<engine::SceneObject>("Hole");
-    t.data->HolePrefab = prefab.get();
-    t.data->IsScrewHole = c.screw;
-    t.data->IsBGScrewHole = c.bg;
-    t.data->HoleSizeRate = 0.5f;
+    t.data.HolePrefab = prefab.get();
+    t.data.IsScrewHole = c.screw;
+    t.data.IsBGScrewHole = c.bg;
+    t.data.HoleSizeRate = 0.5f;
     auto& root = engine::CreateObject("Stage");
     auto& s = root.AddComponent<StageSet>();
     auto& backHoles = engine::CreateObject("Back");
     s.stockTransform = &backHoles.transform();
     auto& layer = engine::CreateObject("Layer0", &root.transform());
-    auto p = stage_test::MakePlate("Plate", {0, 0, 0}, 1, &layer.transform());
+    auto p = torvane_test::MakePlate("Plate", {0, 0, 0}, 1, &layer.transform());
     p.root->transform().set_localScale({2, 2, 2});
-    auto& piece = stage_test::MakePiece("P", 1, p.root->transform(), {0.25f, 0, 0});
+    auto& piece = torvane_test::MakePiece("P", 1, p.root->transform(), {0.25f, 0, 0});
     s.SetupSerializeField();
     s.Init();
     auto& mask = p.view->Mask();

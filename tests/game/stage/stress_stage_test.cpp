@@ -2,28 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/content/content.h"
 #include "game/stage/piece_vm.h"
 #include "game/stage/plate_vm.h"
-#include "game/stage/stage_generator.h"
-#include "tests/common/scratch_dir.h"
-#include "tests/game/stage/tap_player.h"
+#include "tests/common/game_rig.h"
+#include "tests/common/tap_player.h"
 
 using namespace engine;
 
 namespace {
 
 TEST(StressStageTest, AllPlatesAndPiecesAssembleAndTapsRouteThem) {
-  const torvane_test::ScratchDir scratch;
-  const std::string dir = scratch / "stress_content";
-  Torvane::WriteGeneratedScene(TORVANE_SOURCE_DIR "/content", dir, "StressTest", {3, 200, 1000});
-  Application::set_contentPath(dir);
-  Screen::SetSize(1080, 1920);
-  Runtime rt;
-  InstallInputPhase(rt);
-  content::InstallSceneResolver();
-  SceneManager::LoadSceneNow("StressTest");
-  rt.Step(1.0f / 60);
+  torvane_test::InGame game(torvane_test::kStress);
+  Runtime& rt = game.rt;
 
   int pieces = 0, plates = 0;
   for (auto* p : FindObjectsByType<Torvane::PieceVM>()) pieces += p->Model() ? 1 : 0;

@@ -7,7 +7,7 @@
 #include "game/model/piece_model.h"
 #include "game/stage/in_game_input_manager.h"
 #include "game/stage/piece_touch_target.h"
-#include "tests/game/stage/plate_fixture.h"
+#include "tests/common/plate_builder.h"
 
 using namespace Torvane;
 using engine::Vector3;
@@ -36,8 +36,8 @@ class TouchTest : public ::testing::Test {
 
   // A plate of the layer at depth = layer, and a piece of it (a square of half size 0.3).
   std::pair<PieceTouchTarget*, std::shared_ptr<PieceModel>> PieceOn(int layer, Vector3 at) {
-    auto plate = stage_test::MakePlate("Plate" + std::to_string(plates.size()),
-                                       {at.x, at.y, static_cast<float>(layer)}, 0.5f);
+    auto plate = torvane_test::MakePlate("Plate" + std::to_string(plates.size()),
+                                         {at.x, at.y, static_cast<float>(layer)}, 0.5f);
     plates.push_back(plate);
     auto& piece = engine::CreateObject("Piece", &plate.root->transform());
     piece.transform().set_localPosition({0, 0, -0.1f});
@@ -55,8 +55,8 @@ class TouchTest : public ::testing::Test {
   }
   // A plate alone (no pieces of its own), covering around `at`.
   void Cover(int layer, Vector3 at, float half) {
-    auto plate = stage_test::MakePlate("Cover" + std::to_string(plates.size()),
-                                       {at.x, at.y, static_cast<float>(layer)}, half);
+    auto plate = torvane_test::MakePlate("Cover" + std::to_string(plates.size()),
+                                         {at.x, at.y, static_cast<float>(layer)}, half);
     plate.vm->Init(std::make_shared<PlateModel>(std::vector<std::shared_ptr<PieceModel>>{}, layer));
     plates.push_back(plate);
   }
@@ -64,7 +64,7 @@ class TouchTest : public ::testing::Test {
   engine::Runtime rt;
   engine::Camera* camera = nullptr;
   ProbeInputManager* input = nullptr;
-  std::vector<stage_test::BuiltPlate> plates;
+  std::vector<torvane_test::BuiltPlate> plates;
   std::vector<std::shared_ptr<PieceModel>> touched;
   engine::rx::Disposable sub;
 };

@@ -7,7 +7,7 @@
 
 #include "engine/core/type_registry.h"
 
-namespace Torvane {
+namespace torvane_test {
 
 struct StageShape {
   int layers = 3;
@@ -26,4 +26,4 @@ engine::Json ReplaceStage(engine::Json scene, engine::Json stage);
 void WriteGeneratedScene(const std::string& shipped, const std::string& outDir,
                          const std::string& name, const StageShape& shape);
 
-}  // namespace Torvane
+}  // namespace torvane_test

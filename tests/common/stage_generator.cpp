@@ -1,4 +1,4 @@
-#include "game/stage/stage_generator.h"
+#include "tests/common/stage_generator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "engine/content/content.h"
 
-namespace Torvane {
+namespace torvane_test {
 
 using engine::Json;
 
@@ -108,4 +108,4 @@ void WriteGeneratedScene(const std::string& shipped, const std::string& outDir,
   if (!out.flush()) throw engine::ContentError(file + ": cannot write the generated scene");
 }
 
-}  // namespace Torvane
+}  // namespace torvane_test

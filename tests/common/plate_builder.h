@@ -10,7 +10,7 @@
 #include "engine/physics2d/physics2d.h"
 #include "game/stage/plate_vm.h"
 
-namespace stage_test {
+namespace torvane_test {
 
 struct BuiltPlate {
   engine::SceneObject* root = nullptr;
@@ -51,4 +51,4 @@ inline BuiltPlate MakePlate(const std::string& name, engine::Vector3 at, float h
   return b;
 }
 
-}  // namespace stage_test
+}  // namespace torvane_test

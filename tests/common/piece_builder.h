@@ -10,7 +10,7 @@
 #include "game/stage/piece_view.h"
 #include "game/stage/piece_vm.h"
 
-namespace stage_test {
+namespace torvane_test {
 
 inline Torvane::PieceVM& MakePiece(const std::string& name, int kind, engine::Transform& parent,
                                    engine::Vector3 local) {
@@ -39,4 +39,4 @@ inline Torvane::PieceVM& MakePiece(const std::string& name, int kind, engine::Tr
   return vm;
 }
 
-}  // namespace stage_test
+}  // namespace torvane_test

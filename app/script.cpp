@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/core/scene.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -75,13 +77,12 @@ ScriptProjection DefaultProjection() {
 Script Script::FromFile(const std::string& file) {
   std::ifstream in(file);
   if (!in) throw ScriptError(file + ": cannot open the script");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   json j;
   try {
-    j = json::parse(in);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-    throw ScriptError(file + ": " + what);
+    j = engine::ParseJson(text, file);
+  } catch (const engine::ContentError& e) {
+    throw ScriptError(e.what());
   }
   return FromJson(j, file);
 }
@@ -98,8 +99,12 @@ Script Script::FromJson(const json& j, const std::string& file) {
     if (!st.is_object()) throw ScriptError(where + ": expected an object");
     ScriptStep step;
     auto f = st.find("frame");
-    if (f == st.end() || !f->is_number_integer() || f->get<long long>() < 1)
-      throw ScriptError(where + ": \"frame\" must be a whole number of at least 1");
+    // Far beyond any run, and far enough from the largest int that frame arithmetic never wraps.
+    constexpr long long kLastFrame = 100'000'000;
+    if (f == st.end() || !f->is_number_integer() || f->get<long long>() < 1 ||
+        f->get<long long>() > kLastFrame)
+      throw ScriptError(where + ": \"frame\" must be a whole number from 1 to " +
+                        std::to_string(kLastFrame));
     step.frame = static_cast<int>(f->get<long long>());
     int kinds = 0;
     if (auto t = st.find("tap"); t != st.end()) {

@@ -43,8 +43,9 @@ void RegisterId(const Json& j, Object* o, ReadContext& ctx) {
   if (it == j.end()) return;
   ReadContext::Scope s(ctx, "id");
   if (!it->is_number_integer()) ctx.Fail("an id must be an integer");
-  if (!ctx.ids.emplace(it->get<long long>(), o).second)
-    ctx.Fail("duplicate id " + std::to_string(it->get<long long>()));
+  const long long id = detail::ReadInteger(*it, std::numeric_limits<long long>::min(),
+                                           std::numeric_limits<long long>::max(), ctx);
+  if (!ctx.ids.emplace(id, o).second) ctx.Fail("duplicate id " + std::to_string(id));
 }
 
 void ReadFields(const TypeInfo& info, Object& obj, const Json& j, ReadContext& ctx,
@@ -133,8 +134,14 @@ Component* FindForOverride(SceneObject& root, const std::string& key, const Type
   return nullptr;
 }
 
-std::unique_ptr<SceneObject> ReadNode(const Json& j, ReadContext& ctx) {
+// Objects nested deeper than any scene needs are refused before the recursive readers (and every
+// walk of the tree after them) run out of stack.
+constexpr int kMaxNodeDepth = 100;
+
+std::unique_ptr<SceneObject> ReadNode(const Json& j, ReadContext& ctx, int depth = 1) {
   if (!j.is_object()) ctx.Fail("an object node must be a JSON object");
+  if (depth > kMaxNodeDepth)
+    ctx.Fail("objects nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
   std::unique_ptr<SceneObject> node;
   if (auto t = j.find("template"); t != j.end()) {
     ReadContext::Scope s(ctx, "template");
@@ -203,7 +210,7 @@ std::unique_ptr<SceneObject> ReadNode(const Json& j, ReadContext& ctx) {
     if (!ch->is_array()) ctx.Fail("\"children\" must be an array");
     for (size_t i = 0; i < ch->size(); ++i) {
       ReadContext::Scope si(ctx, std::to_string(i));
-      node->AddChild(ReadNode((*ch)[i], ctx));
+      node->AddChild(ReadNode((*ch)[i], ctx, depth + 1));
     }
   }
   return node;
@@ -241,14 +248,8 @@ void SetChecks(bool on) {
 Json ReadJsonFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ContentError(file + ": cannot be opened (missing file?)");
-  try {
-    return Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    // nlohmann prefixes its own tag; keep the readable part.
-    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-    throw ContentError(file + ": malformed JSON: " + what);
-  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ParseJson(text, file);
 }
 
 void BuildScene(Scene& scene, const std::string& file) {

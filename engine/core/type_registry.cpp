@@ -1,6 +1,8 @@
 #include "engine/core/type_registry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/field_codec.h"
 
@@ -10,6 +12,51 @@ std::string ReadContext::PathString() const {
   std::string s;
   for (const auto& seg : path) s += "/" + seg;
   return s.empty() ? "/" : s;
+}
+
+namespace {
+
+// The library's tree builder, told where a number overflows (its own error for that has no place).
+struct JsonBuilder : nlohmann::detail::json_sax_dom_parser<Json> {
+  explicit JsonBuilder(Json& j) : json_sax_dom_parser(j, true) {}
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+    if constexpr (std::is_same_v<Exception, nlohmann::detail::out_of_range>) {
+      overflow_at = position;
+      overflow_token = token;
+      return false;
+    }
+    return json_sax_dom_parser::parse_error(position, token, ex);
+  }
+  std::size_t overflow_at = std::string::npos;
+  std::string overflow_token;
+};
+
+}  // namespace
+
+Json ParseJson(const std::string& text, const std::string& name) {
+  Json j;
+  JsonBuilder builder(j);
+  try {
+    if (Json::sax_parse(text, &builder) || builder.overflow_at == std::string::npos) return j;
+  } catch (const Json::parse_error& e) {
+    std::string what = e.what();
+    // The library prefixes its own tag; keep the readable part.
+    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+    throw ContentError(name + ": malformed JSON: " + what);
+  }
+  // The position is just past the number.
+  const std::size_t end = std::min(builder.overflow_at, text.size());
+  const std::size_t at =
+      end >= builder.overflow_token.size() ? end - builder.overflow_token.size() : 0;
+  const std::size_t line =
+      1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+  const std::size_t line_start = text.rfind('\n', at == 0 ? 0 : at - 1);
+  const std::size_t column =
+      at - (line_start == std::string::npos || at == 0 ? 0 : line_start + 1) + 1;
+  throw ContentError(name + ": line " + std::to_string(line) + ", column " +
+                     std::to_string(column) + ": the number " +
+                     builder.overflow_token.substr(0, 40) + " is beyond the range of a double");
 }
 
 std::string ReadContext::FieldOrigin() const {
@@ -118,6 +165,29 @@ void ExpectNumber(const Json& v, ReadContext& ctx) {
   if (!v.is_number()) ctx.Fail(std::string("expected a number, found ") + JsonTypeName(v));
 }
 
+long long ReadInteger(const Json& v, long long min, unsigned long long max, ReadContext& ctx) {
+  const auto range = [&] {
+    return "a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not " +
+           v.dump();
+  };
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<unsigned long long>();
+    if (u > max) ctx.Fail(range());
+    return static_cast<long long>(u);
+  }
+  const auto i = v.get<long long>();
+  if (i < min || (i > 0 && static_cast<unsigned long long>(i) > max)) ctx.Fail(range());
+  return i;
+}
+
+double ReadReal(const Json& v, double max, ReadContext& ctx) {
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > max)
+    ctx.Fail("the number " + v.dump() + " is beyond the range of a " +
+             (max <= std::numeric_limits<float>::max() ? "float" : "double"));
+  return d;
+}
+
 std::vector<float> ReadFloats(const Json& v, size_t min, size_t max, ReadContext& ctx) {
   if (!v.is_array() || v.size() < min || v.size() > max)
     ctx.Fail("expected an array of " + std::to_string(min) +
@@ -126,7 +196,7 @@ std::vector<float> ReadFloats(const Json& v, size_t min, size_t max, ReadContext
   for (size_t i = 0; i < v.size(); ++i) {
     ReadContext::Scope s(ctx, std::to_string(i));
     ExpectNumber(v[i], ctx);
-    out.push_back(v[i].get<float>());
+    out.push_back(static_cast<float>(ReadReal(v[i], std::numeric_limits<float>::max(), ctx)));
   }
   return out;
 }

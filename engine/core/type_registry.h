@@ -37,6 +37,10 @@ class Asset : public Object {
   std::string path_;
 };
 
+// Parses JSON text read from `name` (a file); malformed text, and a number beyond the range of a
+// double, are one ContentError naming it and the line and column.
+Json ParseJson(const std::string& text, const std::string& name);
+
 struct ReadContext {
   std::string file;
   std::vector<std::string> path;  // JSON path segments, for errors

@@ -48,6 +48,8 @@ Settings::Settings() {
         file_[k] = v.is_string() ? v.get<std::string>() : v.dump();
   } catch (const nlohmann::json::parse_error& e) {
     why = "it is not valid JSON (at byte " + std::to_string(e.byte) + ")";
+  } catch (const nlohmann::json::exception&) {
+    why = "it holds a number beyond the range of a double";
   }
   if (!why.empty()) {
     Log::Warning("settings file " + file + " was ignored: " + why);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,8 +31,11 @@ size_t StageIndex(const json& scene) {
     if (scene["objects"][i]["name"] == "Stage") return i;
   throw std::logic_error("no Stage in the shipped scene");
 }
+json& StageSetObject(json& scene) {
+  return scene["objects"][StageIndex(scene)];
+}
 json& StageSet(json& scene) {
-  return scene["objects"][StageIndex(scene)]["components"][0];
+  return StageSetObject(scene)["components"][0];
 }
 // The JSON path of the shipped stage set's plate list.
 std::string PlateList() {
@@ -55,8 +59,21 @@ fs::path SpoiltContent(const BadContent& c, int n) {
   std::ifstream in(src / c.file);
   json j = json::parse(in);
   c.spoil(j);
+  // Placeholders for what a JSON value cannot hold: "__1e400__" becomes that number, "__NEST__"
+  // an object nested 20,000 deep.
+  std::string text = j.dump();
+  auto put = [&text](const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  };
+  put("\"__1e400__\"", "1e400");
+  std::string nest;
+  for (int i = 0; i < 20000; ++i) nest += "{\"name\": \"n\", \"children\": [";
+  nest += "{\"name\": \"leaf\"}";
+  for (int i = 0; i < 20000; ++i) nest += "]}";
+  put("\"__NEST__\"", nest);
   fs::remove(file);
-  std::ofstream(file) << j.dump();
+  std::ofstream(file) << text;
   return dir;
 }
 
@@ -122,6 +139,109 @@ TEST(ContentErrorsTest, AStageThatCanNeverBeFinishedIsRefusedAtLoad) {
        [](json& s) { StageSet(s)["_plateSetDatas"][1]["PieceVMs"][1] = nullptr; },
        {scene, plates + "/1/PieceVMs/1", "PieceVM"}},
   });
+}
+
+json& Plate(json& scene) {
+  return StageSetObject(scene)["children"][0]["children"][0]["children"][0];
+}
+
+// What a user can hand the game that used to abort, crash, wrap or stall it.
+TEST(ContentErrorsTest, OutOfRangeDeepAndHugeContentIsRefusedAtLoad) {
+  const char* scene = "Scenes/Ingame.json";
+  const char* orders = "Data/OrderStockData.json";
+  ExpectRefused({
+      {"a number beyond double range in a scene",
+       scene,
+       [](json& s) { StageSet(s)["_layerDistance"] = "__1e400__"; },
+       {scene, "line 1, column", "1e400", "beyond the range of a double"}},
+      {"a number beyond double range in a template",
+       "Templates/Piece0.json",
+       [](json& t) { t["components"][0]["_pieceId"] = "__1e400__"; },
+       {"Templates/Piece0.json", "1e400"}},
+      {"a number beyond double range in a data asset",
+       "Data/ParameterData.json",
+       [](json& d) { d["DurationRate"] = "__1e400__"; },
+       {"Data/ParameterData.json", "1e400"}},
+      {"a body placed beyond float range",
+       scene,
+       [](json& s) { Plate(s)["transform"]["position"][0] = 1e39; },
+       {scene, "/transform/position/0", "beyond the range of a float"}},
+      {"a tuned value beyond float range",
+       "Data/ParameterData.json",
+       [](json& d) { d["PlateHangGravityScale"] = 1e39; },
+       {"Data/ParameterData.json", "/PlateHangGravityScale", "beyond the range of a float"}},
+      {"20,000 levels of nested objects",
+       scene,
+       [](json& s) { s["objects"].push_back("__NEST__"); },
+       {scene, "/children/0/children/0", "nested deeper than"}},
+      {"a layer beyond 32 bits",
+       scene,
+       [](json& s) { Plate(s)["layer"] = 4294967296LL; },
+       {scene, "/layer", "4294967296"}},
+      {"an id of 2^64-1",
+       scene,
+       [](json& s) { Plate(s)["id"] = 18446744073709551615ULL; },
+       {scene, "/id", "18446744073709551615"}},
+      {"a stock of 2^31-1 slots",
+       orders,
+       [](json& d) { d["StockCount"] = 2147483647; },
+       {orders, "/StockCount", "at most 100"}},
+      {"a million orders",
+       orders,
+       [](json& d) {
+         const json first = d["Orders"][0];
+         d["Orders"] = json::array();
+         for (int i = 0; i < 1001; ++i) d["Orders"].push_back(first);
+       },
+       {orders, "/Orders", "at most 1000"}},
+      {"a 20,000-point collider outline",
+       "Templates/Piece0.json",
+       [](json& t) {
+         json pts = json::array();
+         for (int i = 0; i < 20000; ++i) {
+           const double a = 6.283185307 * i / 20000;
+           pts.push_back({0.29 * std::cos(a), 0.29 * std::sin(a)});
+         }
+         t["components"][3]["points"] = pts;
+       },
+       {"Templates/Piece0.json", "/components/3/points", "at most"}},
+  });
+}
+
+// Scripts are content too: a number beyond range, and frames near the largest int.
+TEST(ContentErrorsTest, ScriptsOutOfRangeAreRefused) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"a number beyond double range", R"({"steps": [{"frame": 1, "tapWorld": [1e400, 0]}]})",
+       "1e400"},
+      {"a frame at the largest int", R"({"steps": [{"frame": 2147483647, "key": "Q"}]})",
+       "steps/0"},
+      {"a frame past the largest int", R"({"steps": [{"frame": 2147483648, "key": "Q"}]})",
+       "steps/0"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file =
+        fs::path(::testing::TempDir()) / ("torvane-script-" + std::to_string(n++) + ".json");
+    std::ofstream(file) << c.text;
+    const std::string err = file.string() + ".err";
+    const auto r =
+        torvane_test::RunCommand(std::string(TORVANE_BIN) + " --headless --frames 3 --script " +
+                                 file.string() + " 2>" + err + " >/dev/null");
+    std::ifstream in(err);
+    const std::string out((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(r.status, 2) << out;
+    EXPECT_EQ(Lines(out).size(), 1u) << out;
+    EXPECT_NE(out.find(file.string()), std::string::npos) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    fs::remove(file);
+    fs::remove(err);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Instantiate. Internal to the engine; a type's fields are declared with TORVANE_TYPE
 // (field_codec.h), which picks the codec of each field's type.
 
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -26,6 +27,10 @@ namespace detail {
 
 const char* JsonTypeName(const Json& v);
 void ExpectNumber(const Json& v, ReadContext& ctx);
+// A whole number within [min, max], or a content error saying the range (never a wrapped value).
+long long ReadInteger(const Json& v, long long min, unsigned long long max, ReadContext& ctx);
+// A number whose magnitude is at most max (the largest finite value of the field's type).
+double ReadReal(const Json& v, double max, ReadContext& ctx);
 std::vector<float> ReadFloats(const Json& v, size_t min, size_t max, ReadContext& ctx);
 
 // The object a reference names, seen as T: a component of an object, the object of a component,
@@ -83,9 +88,10 @@ struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
     if constexpr (std::is_integral_v<T>) {
       if (!v.is_number_integer() && !v.is_number_unsigned())
         ctx.Fail("expected an integer, found a fraction");
-      out = static_cast<T>(v.get<long long>());
+      out = static_cast<T>(detail::ReadInteger(v, std::numeric_limits<T>::min(),
+                                               std::numeric_limits<T>::max(), ctx));
     } else {
-      out = v.get<T>();
+      out = static_cast<T>(detail::ReadReal(v, std::numeric_limits<T>::max(), ctx));
     }
   }
   static Json Write(const T& in, WriteContext&) { return in; }
@@ -96,7 +102,9 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void Read(const Json& v, T& out, ReadContext& ctx) {
     if (v.is_number_integer()) {
-      out = static_cast<T>(v.get<long long>());
+      using U = std::underlying_type_t<T>;
+      out = static_cast<T>(detail::ReadInteger(v, std::numeric_limits<U>::min(),
+                                               std::numeric_limits<U>::max(), ctx));
       return;
     }
     const EnumInfo* info = EnumRegistry::Find(typeid(T));
@@ -199,7 +207,8 @@ struct Codec<Ref<T>> {
     const std::string want = detail::DemangledName(typeid(T).name());
     if (auto it = v.find("ref"); it != v.end()) {
       if (!it->is_number_integer()) ctx.Fail("a reference id must be an integer");
-      const long long id = it->get<long long>();
+      const long long id = detail::ReadInteger(*it, std::numeric_limits<long long>::min(),
+                                               std::numeric_limits<long long>::max(), ctx);
       ReadContext* c = &ctx;
       Ref<T>* field = &out;
       ctx.fixups.push_back([c, field, id, origin, where, want] {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace engine::detail {
 namespace {
@@ -180,7 +182,40 @@ void MergePieces(std::vector<std::vector<int>>& pieces, const std::vector<Vector
 
 }  // namespace
 
+namespace {
+
+// The first pair of edges that are not neighbours and cross or touch, or none. Edges are taken in
+// order of their left end and only those whose x ranges overlap are compared, so an outline with
+// no crossing costs n log n plus its overlapping pairs rather than every pair.
+std::optional<std::pair<size_t, size_t>> FirstCrossing(const std::vector<Vector2>& p) {
+  const size_t n = p.size();
+  auto lo = [&](size_t e) { return std::min(p[e].x, p[(e + 1) % n].x); };
+  auto hi = [&](size_t e) { return std::max(p[e].x, p[(e + 1) % n].x); };
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lo(a) < lo(b); });
+  std::optional<std::pair<size_t, size_t>> first;
+  for (size_t a = 0; a < n; ++a) {
+    const size_t e = order[a];
+    const float right = hi(e);
+    for (size_t b = a + 1; b < n && lo(order[b]) <= right; ++b) {
+      size_t i = e, j = order[b];
+      if (i > j) std::swap(i, j);
+      if (j == i + 1 || (i == 0 && j == n - 1)) continue;  // neighbours share a point
+      if (SegmentsMeet(p[i], p[(i + 1) % n], p[j], p[(j + 1) % n]) &&
+          (!first || std::make_pair(i, j) < *first))
+        first = std::make_pair(i, j);
+    }
+  }
+  return first;
+}
+
+}  // namespace
+
 std::vector<std::vector<Vector2>> SplitOutline(const std::vector<Vector2>& outline) {
+  if (outline.size() > kMaxOutlinePoints)
+    throw OutlineError("an outline has at most " + std::to_string(kMaxOutlinePoints) +
+                       " points (has " + std::to_string(outline.size()) + ")");
   for (size_t i = 0; i < outline.size(); ++i)
     if (!std::isfinite(outline[i].x) || !std::isfinite(outline[i].y))
       throw OutlineError("point " + std::to_string(i) + " is not a finite number");
@@ -193,14 +228,9 @@ std::vector<std::vector<Vector2>> SplitOutline(const std::vector<Vector2>& outli
     throw OutlineError("an outline needs at least three distinct points not on one line (has " +
                        std::to_string(outline.size()) + " points)");
   const float area = SignedArea(p);
-  const size_t n = p.size();
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = i + 1; j < n; ++j) {
-      if (j == i + 1 || (i == 0 && j == n - 1)) continue;  // neighbours share a point
-      if (SegmentsMeet(p[i], p[(i + 1) % n], p[j], p[(j + 1) % n]))
-        throw OutlineError("edges " + std::to_string(i) + " and " + std::to_string(j) +
-                           " of the outline cross or touch");
-    }
+  if (const auto crossing = FirstCrossing(p))
+    throw OutlineError("edges " + std::to_string(crossing->first) + " and " +
+                       std::to_string(crossing->second) + " of the outline cross or touch");
   if (std::abs(area) <= 1e-7f * std::max(extent * extent, 1e-12f))
     throw OutlineError("the outline encloses no area");
   if (area < 0) std::reverse(p.begin(), p.end());

@@ -10,9 +10,12 @@
 namespace engine::detail {
 
 constexpr int kMaxPieceVertices = 8;
+// More points than any collider needs; beyond it the split grows slow and its pieces too small to
+// simulate.
+constexpr size_t kMaxOutlinePoints = 256;
 
-// Thrown for an outline that cannot be a collider: too few points, no area, crossing edges,
-// points that are not finite numbers. The message says which.
+// Thrown for an outline that cannot be a collider: too few or too many points, no area, crossing
+// edges, points that are not finite numbers. The message says which.
 class OutlineError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadScript{"NotAnObject", R"([1, 2])", "expected {\"steps\""},
         BadScript{"NoFrame", R"({"steps": [{"tap": "A"}]})", "steps/0: \"frame\""},
-        BadScript{"FrameZero", R"({"steps": [{"frame": 0, "tap": "A"}]})", "at least 1"},
+        BadScript{"FrameZero", R"({"steps": [{"frame": 0, "tap": "A"}]})", "from 1 to"},
         BadScript{"TwoActions", R"({"steps": [{"frame": 2, "tap": "A", "key": "Q"}]})",
                   "exactly one of"},
         BadScript{"NoAction", R"({"steps": [{"frame": 2}]})", "exactly one of"},
@@ -63,7 +63,8 @@ TEST(ScriptFileTest, MissingAndMalformedFilesAreOneLineErrors) {
     Script::FromFile(bad);
     FAIL();
   } catch (const ScriptError& e) {
-    EXPECT_NE(std::string(e.what()).find(bad + ": parse error"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(bad + ": malformed JSON: parse error"), std::string::npos)
+        << e.what();
   }
 }
 

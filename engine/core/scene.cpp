@@ -19,10 +19,11 @@ SceneObject& Scene::AddRoot(std::unique_ptr<SceneObject> root) {
 }
 
 std::unique_ptr<SceneObject> Scene::DetachRoot(SceneObject* root) {
-  for (auto it = roots_.begin(); it != roots_.end(); ++it)
+  // From the back: a scene is torn down last root first, which makes that linear.
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
     if (it->get() == root) {
       auto node = std::move(*it);
-      roots_.erase(it);
+      roots_.erase(std::next(it).base());
       return node;
     }
   return nullptr;

@@ -16,6 +16,21 @@ constexpr float kPi = 3.14159265358979f;
 b2Vec2 B2(Vector2 v) {
   return {v.x, v.y};
 }
+
+// What the library can take without tripping its own checks: finite, and small enough that its
+// squares stay finite. Nothing else is handed to it.
+constexpr float kMaxCoordinate = 1e18f;
+bool Usable(float v) {
+  return std::isfinite(v) && std::abs(v) <= kMaxCoordinate;
+}
+bool Usable(Vector2 v) {
+  return Usable(v.x) && Usable(v.y);
+}
+void ReportUnusable(const Component& c, const char* what, Vector2 v) {
+  Log::Error(c.gameObject().path() + ": " + what + " (" + std::to_string(v.x) + ", " +
+                 std::to_string(v.y) + ") is beyond what the physics can take; it is left out",
+             &c);
+}
 Vector2 V2(const b2Vec2& v) {
   return {v.x, v.y};
 }
@@ -184,8 +199,14 @@ void PhysicsWorld2D::CreateBody(Rigidbody2D& rb) {
   def.type = LibraryType(rb);
   def.position = {p.x, p.y};
   def.angle = AngleOf(t.rotation());
+  if (!Usable(Vector2{p.x, p.y}) || !Usable(def.angle)) {
+    ReportUnusable(rb, "a body's place", {p.x, p.y});
+    def.position = {0, 0};
+    def.angle = 0;
+    unusable_pose_.insert(&rb);
+  }
   rb.body_ = world_->CreateBody(&def);
-  rb.synced_position_ = rb.pose_position_ = {p.x, p.y};
+  rb.synced_position_ = rb.pose_position_ = V2(def.position);
   rb.synced_angle_ = rb.pose_angle_ = def.angle;
   rb.dirty_ = true;
 }
@@ -206,11 +227,24 @@ void PhysicsWorld2D::ApplySettings(Rigidbody2D& rb) {
     Vector2 v = rb.pending_velocity_;
     if (HasFlag(c, RigidbodyConstraints2D::FreezePositionX)) v.x = 0;
     if (HasFlag(c, RigidbodyConstraints2D::FreezePositionY)) v.y = 0;
-    if (rb.has_pending_velocity_) b.SetLinearVelocity(B2(v));
-    if (rb.has_pending_angular_velocity_ && !HasFlag(c, RigidbodyConstraints2D::FreezeRotation))
-      b.SetAngularVelocity(rb.pending_angular_velocity_ * math::kDeg2Rad);
-    if (rb.pending_force_ != Vector2{0, 0} && type == b2_dynamicBody)
-      b.ApplyForceToCenter(B2(rb.pending_force_), true);
+    if (rb.has_pending_velocity_) {
+      if (Usable(v))
+        b.SetLinearVelocity(B2(v));
+      else
+        ReportUnusable(rb, "a velocity", v);
+    }
+    if (rb.has_pending_angular_velocity_ && !HasFlag(c, RigidbodyConstraints2D::FreezeRotation)) {
+      if (Usable(rb.pending_angular_velocity_))
+        b.SetAngularVelocity(rb.pending_angular_velocity_ * math::kDeg2Rad);
+      else
+        ReportUnusable(rb, "an angular velocity", {rb.pending_angular_velocity_, 0});
+    }
+    if (rb.pending_force_ != Vector2{0, 0} && type == b2_dynamicBody) {
+      if (Usable(rb.pending_force_))
+        b.ApplyForceToCenter(B2(rb.pending_force_), true);
+      else
+        ReportUnusable(rb, "a force", rb.pending_force_);
+    }
   }
   rb.pending_velocity_ = {0, 0};
   rb.pending_angular_velocity_ = 0;
@@ -292,6 +326,12 @@ void PhysicsWorld2D::SyncPose(Rigidbody2D& rb) {
   const Vector3 p = t.position();
   const float angle = AngleOf(t.rotation());
   const Vector2 pos{p.x, p.y};
+  // Moved out of reach from code: the body stays where it was, said once until it is back.
+  if (!Usable(pos) || !Usable(angle)) {
+    if (unusable_pose_.insert(&rb).second) ReportUnusable(rb, "a body's place", pos);
+    return;
+  }
+  unusable_pose_.erase(&rb);
   rb.pose_position_ = pos;
   rb.pose_angle_ = angle;
   const Vector2 d = pos - rb.synced_position_;
@@ -381,6 +421,10 @@ void PhysicsWorld2D::BuildFixtures(Collider2D& c) {
     pts.reserve(piece.size());
     for (Vector2 p : piece)
       pts.push_back({m[0] * p.x + m[2] * p.y + m[4], m[1] * p.x + m[3] * p.y + m[5]});
+    if (!std::all_of(pts.begin(), pts.end(), [](Vector2 q) { return Usable(q); })) {
+      skipped = true;
+      continue;
+    }
     // The library welds points closer than half a slop and needs real area; check with margin
     // so that it never meets a polygon it would refuse.
     const auto hull = StrictHull(pts, b2_linearSlop, 4 * b2_linearSlop * b2_linearSlop);
@@ -420,6 +464,11 @@ void PhysicsWorld2D::SyncJoint(HingeJoint2D& j) {
   Rigidbody2D* other = j.connectedBody();
   if (other && std::find(bodies_.begin(), bodies_.end(), other) == bodies_.end()) other = nullptr;
   if (!own || !other || own == other || !own->body_ || !other->body_) return;  // stays dirty
+  if (!Usable(j.anchor()) || !Usable(j.connectedAnchor())) {
+    ReportUnusable(j, "a joint anchor", Usable(j.anchor()) ? j.connectedAnchor() : j.anchor());
+    j.dirty_ = false;
+    return;
+  }
   b2RevoluteJointDef def;
   def.bodyA = own->body_;
   def.bodyB = other->body_;
@@ -628,6 +677,7 @@ void PhysicsWorld2D::SortByDepth(std::vector<Collider2D*>& cs) {
 
 std::vector<Collider2D*> PhysicsWorld2D::OverlapPointAll(Vector2 point, int layerMask) {
   Sync();
+  if (!Usable(point)) return {};
   struct Query : b2QueryCallback {
     b2Vec2 p;
     std::vector<Collider2D*> found;
@@ -660,7 +710,7 @@ std::vector<RaycastHit2D> PhysicsWorld2D::RaycastAll(Vector2 origin, Vector2 dir
     hits.push_back(h);
   }
   const float len = glm::length(direction);
-  if (len > 0 && std::isfinite(len) && !(distance <= 0)) {
+  if (len > 0 && std::isfinite(len) && !(distance <= 0) && Usable(origin)) {
     const Vector2 dir = direction / len;
     // An unlimited ray ends just past everything in the world.
     float reach = distance;
@@ -694,7 +744,7 @@ std::vector<RaycastHit2D> PhysicsWorld2D::RaycastAll(Vector2 origin, Vector2 dir
         return 1;  // every collider on the ray, not only the nearest
       }
     } cast;
-    world_->RayCast(&cast, B2(origin), B2(origin + dir * reach));
+    world_->RayCast(&cast, B2(origin), B2(origin + dir * std::min(reach, kMaxCoordinate)));
     std::vector<Collider2D*> crossed;
     for (auto& [c, h] : cast.best) {
       if (!Qualifies(*c, layerMask)) continue;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -108,6 +109,7 @@ class PhysicsWorld2D : public Service, private b2ContactListener, private b2Cont
   b2Body* ground_ = nullptr;
   std::vector<Rigidbody2D*> bodies_;
   std::unordered_map<const SceneObject*, Rigidbody2D*> body_of_object_;
+  std::unordered_set<const Rigidbody2D*> unusable_pose_;  // placed out of reach, already said
   std::vector<Collider2D*> colliders_;
   std::vector<HingeJoint2D*> joints_;
   long long next_seq_ = 0;

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -66,6 +68,66 @@ TEST_F(PhysicsTest, DynamicBodyFallsUnderWorldGravityAndItsTransformFollows) {
   EXPECT_NEAR(b.transform().position().y, 10 - 0.5f * 9.81f, 0.15f);
   EXPECT_FLOAT_EQ(b.transform().position().z, 3);  // z stays on the transform
   EXPECT_NEAR(b.GetComponent<Rigidbody2D>()->velocity().y, -9.81f, 1e-3f);
+}
+
+// Values out of the physics library's reach set from code (a float of 1e39 is infinite): the run
+// goes on, the body stays where it was, and the log says so once.
+TEST_F(PhysicsTest, ValuesOutOfReachAreNeverHandedToThePhysics) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject& body, SceneObject& anchor)> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"placed at infinity",
+       [&](SceneObject& b, SceneObject&) {
+         b.transform().set_position({inf, 0, 0});
+       }},
+      {"placed at NaN",
+       [](SceneObject& b, SceneObject&) {
+         b.transform().set_position({std::nanf(""), 0, 0});
+       }},
+      {"turned by NaN",
+       [](SceneObject& b, SceneObject&) {
+         b.transform().set_eulerAngles({0, 0, std::nanf("")});
+       }},
+      {"an infinite velocity",
+       [&](SceneObject& b, SceneObject&) {
+         b.GetComponent<Rigidbody2D>()->set_velocity({0, -inf});
+       }},
+      {"an infinite force",
+       [&](SceneObject& b, SceneObject&) {
+         b.GetComponent<Rigidbody2D>()->AddForce({inf, 0});
+       }},
+      {"an infinite joint anchor",
+       [&](SceneObject& b, SceneObject& a) {
+         auto& j = b.AddComponent<HingeJoint2D>();
+         j.set_connectedBody(a.GetComponent<Rigidbody2D>());
+         j.set_anchor({inf, 0});
+       }},
+      {"an infinite collider scale",
+       [&](SceneObject& b, SceneObject&) {
+         b.transform().set_localScale({inf, 1, 1});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime fresh;
+    auto run = [&fresh](int steps) {
+      for (int i = 0; i < steps; ++i) fresh.Step(0.02f);
+    };
+    SceneObject& body = Box("Body", {1, 2, 0}, {0.5f, 0.5f});
+    SceneObject& anchor = Box("Anchor", {0, 5, 0}, {0.1f, 0.1f}, RigidbodyType2D::Static);
+    run(5);
+    LogCapture log;
+    c.spoil(body, anchor);
+    run(25);  // aborted inside the library before
+    EXPECT_TRUE(log.Contains("Body")) << "named in the log";
+    EXPECT_LE(log.entries().size(), 2u) << "said once, not every step";
+    const Vector2 p = body.GetComponent<Rigidbody2D>()->position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    EXPECT_EQ(Physics2D::OverlapPoint({inf, 0}), nullptr);
+  }
 }
 
 TEST_F(PhysicsTest, BodyFollowsItsTransformWhenCodeMovesIt) {

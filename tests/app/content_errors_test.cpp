@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/run_command.h"
+#include "tests/common/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -43,12 +44,9 @@ std::string PlateList() {
   return "/objects/" + std::to_string(StageIndex(json::parse(in))) + "/components/0/_plateSetDatas";
 }
 
-// The shipped content with one file replaced by a spoilt copy.
-fs::path SpoiltContent(const BadContent& c, int n) {
+// The shipped content with one file replaced by a spoilt copy, in a folder of its own.
+void SpoilContent(const BadContent& c, const fs::path& dir) {
   const fs::path src = fs::path(TORVANE_SOURCE_DIR) / "content";
-  const fs::path dir = fs::path(::testing::TempDir()) / ("torvane-bad-" + std::to_string(n));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
   for (const char* sub : {"Scenes", "Templates", "Data"}) {
     fs::create_directories(dir / sub);
     for (const auto& e : fs::directory_iterator(src / sub))
@@ -74,7 +72,6 @@ fs::path SpoiltContent(const BadContent& c, int n) {
   put("\"__NEST__\"", nest);
   fs::remove(file);
   std::ofstream(file) << text;
-  return dir;
 }
 
 std::vector<std::string> Lines(const std::string& s) {
@@ -90,10 +87,11 @@ std::vector<std::string> Lines(const std::string& s) {
 }
 
 void ExpectRefused(const std::vector<BadContent>& cases, const std::string& args = "") {
-  int n = 0;
   for (const BadContent& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = SpoiltContent(c, n++);
+    const torvane_test::ScratchDir scratch;
+    const fs::path dir = scratch.path();
+    SpoilContent(c, dir);
     const std::string err = (dir / "stderr.txt").string();
     const auto r =
         torvane_test::RunCommand(std::string(TORVANE_BIN) + " --headless --frames 30 --content " +
@@ -104,7 +102,6 @@ void ExpectRefused(const std::vector<BadContent>& cases, const std::string& args
     const auto lines = Lines(out);
     EXPECT_EQ(lines.size(), 1u) << out;
     for (const std::string& s : c.says) EXPECT_NE(out.find(s), std::string::npos) << out;
-    fs::remove_all(dir);
   }
 }
 
@@ -223,13 +220,12 @@ TEST(ContentErrorsTest, ScriptsOutOfRangeAreRefused) {
       {"a frame past the largest int", R"({"steps": [{"frame": 2147483648, "key": "Q"}]})",
        "steps/0"},
   };
-  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path file =
-        fs::path(::testing::TempDir()) / ("torvane-script-" + std::to_string(n++) + ".json");
+    const torvane_test::ScratchDir scratch;
+    const fs::path file = scratch / "script.json";
     std::ofstream(file) << c.text;
-    const std::string err = file.string() + ".err";
+    const std::string err = scratch / "stderr.txt";
     const auto r =
         torvane_test::RunCommand(std::string(TORVANE_BIN) + " --headless --frames 3 --script " +
                                  file.string() + " 2>" + err + " >/dev/null");
@@ -239,8 +235,6 @@ TEST(ContentErrorsTest, ScriptsOutOfRangeAreRefused) {
     EXPECT_EQ(Lines(out).size(), 1u) << out;
     EXPECT_NE(out.find(file.string()), std::string::npos) << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
-    fs::remove(file);
-    fs::remove(err);
   }
 }
 

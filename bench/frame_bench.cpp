@@ -5,8 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "tests/common/game_rig.h"
 #include "tests/common/tap_player.h"
@@ -14,6 +16,14 @@
 namespace {
 
 constexpr int kFramesPerTap = 15;
+
+// The mean hides the common case behind a few heavy frames (a plate set falling, an order row
+// moving on); both are reported.
+void ReportMedian(benchmark::State& state, std::vector<double> seconds) {
+  if (seconds.empty()) return;
+  std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
+  state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
+}
 
 struct Player {
   explicit Player(int plates) : game(plates) {}
@@ -42,15 +52,18 @@ struct Player {
 
 void BM_TapFrame(benchmark::State& state) {
   Player p(static_cast<int>(state.range(0)));
+  std::vector<double> times;
   for (auto _ : state) {
     if (!p.Press()) {
       state.SkipWithError("nothing left to tap");
       break;
     }
-    state.SetIterationTime(p.TimedFrame());
+    times.push_back(p.TimedFrame());
+    state.SetIterationTime(times.back());
     p.Release();
     for (int i = 1; i < kFramesPerTap; ++i) p.game.rt.Step(torvane_test::kFrame);
   }
+  ReportMedian(state, std::move(times));
 }
 BENCHMARK(BM_TapFrame)
     ->ArgName("plates")
@@ -62,6 +75,7 @@ BENCHMARK(BM_TapFrame)
 
 void BM_PlainFrame(benchmark::State& state) {
   Player p(static_cast<int>(state.range(0)));
+  std::vector<double> times;
   long frame = 0;
   for (auto _ : state) {
     if (frame++ % (kFramesPerTap - 2) == 0) {
@@ -73,8 +87,10 @@ void BM_PlainFrame(benchmark::State& state) {
       p.Release();
       p.game.rt.Step(torvane_test::kFrame);
     }
-    state.SetIterationTime(p.TimedFrame());
+    times.push_back(p.TimedFrame());
+    state.SetIterationTime(times.back());
   }
+  ReportMedian(state, std::move(times));
 }
 BENCHMARK(BM_PlainFrame)
     ->ArgName("plates")

@@ -1,11 +1,14 @@
 #include "engine/core/component.h"
 
+#include "engine/core/component_index.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+  ComponentIndex::Remove(*this);
+}
 
 Transform& Component::transform() const {
   return owner_->transform();

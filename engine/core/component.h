@@ -2,6 +2,7 @@
 // Components live on scene objects; behaviours are components with lifecycle hooks.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 
@@ -9,6 +10,7 @@ namespace engine {
 
 class SceneObject;
 class Transform;
+class ComponentIndex;
 struct Collision2D;  // defined by the 2D physics module
 
 class Component : public Object {
@@ -24,7 +26,10 @@ class Component : public Object {
  protected:
   Component() = default;
   friend class SceneObject;
-  SceneObject* owner_ = nullptr;  // set when added to an object
+  friend class ComponentIndex;
+  SceneObject* owner_ = nullptr;                   // set when added to an object
+  std::vector<Component*>* index_list_ = nullptr;  // its type's list in the runtime's index
+  int index_slot_ = -1;
 };
 
 class Behaviour : public Component {

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/core/component_index.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 
@@ -381,6 +382,12 @@ Component* FindFirstComponent(const std::function<bool(const Component&)>& match
     for (const auto& r : s->roots())
       if (Component* c = visit(*r)) return c;
   return nullptr;
+}
+
+std::vector<Component*> FindComponentsOfType(const std::function<bool(const Component&)>& isType,
+                                             bool firstOnly) {
+  if (!Runtime::HasCurrent()) return {};
+  return Runtime::Current().GetService<ComponentIndex>().Find(isType, firstOnly);
 }
 
 // Time and Application read the current runtime.

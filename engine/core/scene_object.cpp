@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/component_index.h"
 #include "engine/core/field_codec.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -14,6 +15,7 @@ SceneObject::SceneObject(std::string name) {
   transform_ = t.get();
   t->owner_ = this;
   t->set_name(this->name());
+  if (Runtime::HasCurrent()) Runtime::Current().GetService<ComponentIndex>().Add(*t);
   components_.push_back(std::move(t));
 }
 
@@ -43,6 +45,7 @@ std::string SceneObject::path() const {
 Component& SceneObject::AddComponent(std::unique_ptr<Component> c) {
   c->owner_ = this;
   c->set_name(name());
+  if (Runtime::HasCurrent()) Runtime::Current().GetService<ComponentIndex>().Add(*c);
   Component& ref = *c;
   components_.push_back(std::move(c));
   if (scene_ && scene_->isLive() && Runtime::HasCurrent())

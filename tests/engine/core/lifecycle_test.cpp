@@ -322,4 +322,99 @@ TEST(FindTest, FirstActiveObjectOfATypeInHierarchyOrder) {
   EXPECT_EQ(FindFirstObjectByType<Marker>(), nullptr);
 }
 
+// Finding by type keeps components by type instead of walking the scenes; the walk stays the
+// reference. Random trees, edited in every way that changes what a find sees, must agree with it.
+TEST(FindTest, FindsByTypeExactlyAsAWalkOverTheScenesWould) {
+  struct Base : Behaviour {};
+  struct Derived : Base {};
+  struct Other : Behaviour {};
+  Runtime rt;
+  auto walk = [] {
+    std::vector<Component*> out;
+    FindFirstComponent([&](const Component& c) {
+      if (dynamic_cast<const Base*>(&c)) out.push_back(const_cast<Component*>(&c));
+      return false;
+    });
+    return out;
+  };
+  auto found = [] {
+    std::vector<Component*> out;
+    for (Base* b : FindObjectsByType<Base>()) out.push_back(b);
+    return out;
+  };
+  std::vector<SceneObject*> objects;
+  unsigned seed = 7;
+  auto next = [&](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 300; ++round) {
+    switch (objects.empty() ? 0 : next(9)) {
+      case 0:
+      case 1: {
+        Transform* parent =
+            objects.empty() || next(3) == 0
+                ? nullptr
+                : &objects[next(static_cast<unsigned>(objects.size()))]->transform();
+        objects.push_back(&CreateObject("o" + std::to_string(round), parent));
+        break;
+      }
+      case 2: {
+        SceneObject& o = *objects[next(static_cast<unsigned>(objects.size()))];
+        const unsigned kind = next(3);
+        if (kind == 0) o.AddComponent<Base>();
+        if (kind == 1)
+          o.AddComponent<Derived>().set_enabled(next(2) == 0);  // disabled still counts
+        if (kind == 2) o.AddComponent<Other>();
+        break;
+      }
+      case 3: {
+        SceneObject& o = *objects[next(static_cast<unsigned>(objects.size()))];
+        o.SetActive(!o.activeSelf());
+        break;
+      }
+      case 4: {
+        SceneObject& o = *objects[next(static_cast<unsigned>(objects.size()))];
+        SceneObject& p = *objects[next(static_cast<unsigned>(objects.size()))];
+        if (!p.transform().IsChildOf(&o.transform()))
+          o.transform().SetParent(next(4) == 0 ? nullptr : &p.transform());
+        break;
+      }
+      case 5:
+        objects[next(static_cast<unsigned>(objects.size()))]->transform().SetSiblingIndex(
+            static_cast<int>(next(4)));
+        break;
+      case 6: {
+        SceneObject& o = *objects[next(static_cast<unsigned>(objects.size()))];
+        if (Base* b = o.GetComponent<Base>()) Destroy(b);
+        break;
+      }
+      case 7: {
+        // A destroyed object leaves with its subtree at the end of the frame.
+        SceneObject* o = objects[next(static_cast<unsigned>(objects.size()))];
+        Destroy(o);
+        EXPECT_EQ(found(), walk()) << "round " << round << ", destroy pending";
+        std::vector<Ref<SceneObject>> refs(objects.begin(), objects.end());
+        rt.Step(0.02f);
+        objects.clear();
+        for (auto& r : refs)
+          if (r) objects.push_back(r.TryGet());
+        break;
+      }
+      case 8:
+        if (objects.front()->parent() == nullptr && next(2) == 0)
+          DontDestroyOnLoad(*objects.front());
+        break;
+    }
+    ASSERT_EQ(found(), walk()) << "round " << round;
+    const auto all = walk();
+    EXPECT_EQ(FindFirstObjectByType<Base>(), all.empty() ? nullptr : all.front());
+  }
+  // An object held outside the scenes (a template, one being built) is never found.
+  auto detached = std::make_unique<SceneObject>("detached");
+  detached->AddComponent<Derived>();
+  EXPECT_EQ(found(), walk());
+  for (Base* b : FindObjectsByType<Base>()) EXPECT_NE(&b->gameObject(), detached.get());
+}
+
 }  // namespace

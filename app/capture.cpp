@@ -233,9 +233,12 @@ CaptureSession::~CaptureSession() {
   rt_.reset();
 }
 
-void CaptureSession::RenderNext() {
+void CaptureSession::StepFrame() {
   rt_->Step(dt_);
   if (std::string err = rt_->TakeLoadError(); !err.empty()) throw CaptureInputError(err);
+}
+
+void CaptureSession::DrawFrame() {
   engine::Graphics& g = engine::Graphics::current();
   if (!g.RenderFrame() || !g.QueueReadback()) throw std::runtime_error("cannot render a frame");
 }

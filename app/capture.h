@@ -47,8 +47,13 @@ class CaptureSession {
 
   // The frames of the whole replay: until the frame whose updates see the last sample.
   int totalFrames() const { return total_; }
-  // Runs the next frame, renders it and queues its pixels.
-  void RenderNext();
+  // Runs the next frame, renders it and queues its pixels (StepFrame, then DrawFrame).
+  void RenderNext() {
+    StepFrame();
+    DrawFrame();
+  }
+  void StepFrame();
+  void DrawFrame();
   int queued() const;
   // The oldest queued frame's pixels (RGBA, bottom row first); false when none is queued.
   bool TakeFrame(std::vector<std::uint8_t>& rgba);

@@ -68,18 +68,32 @@ void BM_WholeExport(benchmark::State& state) {
 
 void BM_RenderOnly(benchmark::State& state) {
   const CaptureOptions o = Options();
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     torvane::app::CaptureSession s(o, Shared::OrvInput::ReadRecordsFile(o.record));
     std::vector<std::uint8_t> px;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
+    Clock::duration step{}, draw{}, take{};
     int frames = 0;
     for (int i = 0; i < s.totalFrames(); ++i) {
-      s.RenderNext();
+      const auto t0 = Clock::now();
+      s.StepFrame();
+      const auto t1 = Clock::now();
+      s.DrawFrame();
+      const auto t2 = Clock::now();
       if (s.queued() >= 2 && s.TakeFrame(px)) ++frames;
+      step += t1 - t0;
+      draw += t2 - t1;
+      take += Clock::now() - t2;
     }
     while (s.TakeFrame(px)) ++frames;
-    Report(state, frames,
-           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    Report(state, frames, std::chrono::duration<double>(Clock::now() - start).count());
+    auto ms = [&](Clock::duration d) {
+      return std::chrono::duration<double, std::milli>(d).count() / frames;
+    };
+    state.counters["step_ms"] = ms(step);
+    state.counters["draw_ms"] = ms(draw);
+    state.counters["readback_ms"] = ms(take);
   }
 }
 

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
 #include "app/capture.h"
 #include "app/video_encoder.h"
 
@@ -53,6 +55,14 @@ CaptureOptions Options() {
   return o;
 }
 
+// CPU seconds of the whole process, every thread (the GL driver's included): a measure of the
+// work that a loaded machine disturbs less than wall time.
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 void Report(benchmark::State& state, int frames, double seconds) {
   state.counters["fps"] = frames / seconds;
   state.counters["x_real_time"] = frames / seconds / kFps;
@@ -61,8 +71,10 @@ void Report(benchmark::State& state, int frames, double seconds) {
 void BM_WholeExport(benchmark::State& state) {
   const CaptureOptions o = Options();
   for (auto _ : state) {
+    const double cpu0 = ProcessCpuSeconds();
     const auto r = torvane::app::Export(o, false);
     Report(state, r.frames, r.wallSeconds);
+    state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpu0) * 1000 / r.frames;
   }
 }
 
@@ -73,6 +85,7 @@ void BM_RenderOnly(benchmark::State& state) {
     torvane::app::CaptureSession s(o, Shared::OrvInput::ReadRecordsFile(o.record));
     std::vector<std::uint8_t> px;
     const auto start = Clock::now();
+    const double cpu0 = ProcessCpuSeconds();
     Clock::duration step{}, draw{}, take{};
     int frames = 0;
     for (int i = 0; i < s.totalFrames(); ++i) {
@@ -94,6 +107,7 @@ void BM_RenderOnly(benchmark::State& state) {
     state.counters["step_ms"] = ms(step);
     state.counters["draw_ms"] = ms(draw);
     state.counters["readback_ms"] = ms(take);
+    state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpu0) * 1000 / frames;
   }
 }
 
@@ -111,10 +125,12 @@ void BM_EncodeOnly(benchmark::State& state) {
   }
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu0 = ProcessCpuSeconds();
     torvane::app::VideoEncoder enc(o.out, o.out, o.width, o.height, o.fps);
     const int n = kSeconds * kFps;
     for (int i = 0; i < n; ++i) enc.Encode(frames[i % frames.size()].data());
     enc.Finish();
+    state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpu0) * 1000 / n;
     Report(state, n,
            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }

@@ -388,10 +388,11 @@ void Graphics::DrawScene(const FrameInfo& f) {
     const float d = glm::dot(r->transform().position() - cam_pos, cam_fwd);
     items.push_back({r, std::move(mesh), d, transparent});
   }
-  // Opaque first; transparent ones far to near over them.
+  // Opaque first, near to far, so the depth test spares the shading of what they hide;
+  // transparent ones far to near over them.
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.transparent != b.transparent) return !a.transparent;
-    return a.transparent && a.distance > b.distance;
+    return a.transparent ? a.distance > b.distance : a.distance < b.distance;
   });
   for (const Item& it : items) {
     const Matrix4 model = it.r->transform().localToWorldMatrix();

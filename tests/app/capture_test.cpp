@@ -17,20 +17,22 @@ extern "C" {
 }
 
 #include "tests/app/run_command.h"
+#include "tests/common/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-fs::path Scratch(const std::string& name) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("torvane-capture-" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  for (const char* sub : {"Scenes", "Templates", "Data", "Resources"})
-    fs::create_directory_symlink(fs::path(TORVANE_SOURCE_DIR) / "content" / sub, dir / sub);
-  return dir;
-}
+// A content folder of links to the shipped one, the test's own, removed with it.
+struct Scratch {
+  Scratch() : dir(tmp.path()) {
+    for (const char* sub : {"Scenes", "Templates", "Data", "Resources"})
+      fs::create_directory_symlink(fs::path(TORVANE_SOURCE_DIR) / "content" / sub, dir / sub);
+  }
+  const torvane_test::ScratchDir tmp;
+  const fs::path dir;
+};
 
 struct Result {
   int status;
@@ -87,7 +89,8 @@ VideoInfo Probe(const std::string& file) {
 }
 
 TEST(CaptureTest, ARecordingBecomesAVideoOfTheExpectedSizeFramesAndDuration) {
-  const fs::path dir = Scratch("video");
+  const Scratch scratch;
+  const fs::path& dir = scratch.dir;
   const std::string record = Record(dir);
   const fs::path out = dir / "out.mp4";
   const Result r =
@@ -127,7 +130,8 @@ struct BadCapture {
 class BadCaptureInput : public ::testing::TestWithParam<BadCapture> {};
 
 TEST_P(BadCaptureInput, ExitsTwoWithOneLine) {
-  const fs::path dir = Scratch(std::string("bad-") + GetParam().name);
+  const Scratch scratch;
+  const fs::path& dir = scratch.dir;
   std::ofstream(dir / "good.json") << R"({"ClickRecords": [{"Time": 0, "IsLeftDown": false}],
                                         "MoveRecords": [{"Time": 0, "Viewport": {"x": 0, "y": 0}}]})";
   std::ofstream(dir / "bad.json") << R"({"ClickRecords": [{"Time": 0}], "MoveRecords": []})";
@@ -163,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CaptureTest, AnInterruptedExportLeavesNothingAtTheTarget) {
-  const fs::path dir = Scratch("interrupt");
+  const Scratch scratch;
+  const fs::path& dir = scratch.dir;
   // A minute of samples: far longer than the second before the interrupt.
   json clicks = json::array(), moves = json::array();
   for (int i = 0; i < 3600; ++i) {

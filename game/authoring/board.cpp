@@ -8,6 +8,7 @@
 #include "engine/physics2d/physics2d.h"
 #include "game/model/parameter.h"
 #include "game/model/piece_model.h"
+#include "game/model/stage_tuning.h"
 #include "game/stage/piece_touch_target.h"
 #include "game/stage/piece_vm.h"
 #include "game/stage/plate_view.h"
@@ -99,7 +100,7 @@ Board ReadBoard() {
       b.plates.push_back(std::move(plate));
     }
   }
-  const ParameterData& data = Parameter::I()->Data();
+  const ParameterData& data = StageTuning();
   for (const OrderData& o : data.OrderStockData().Orders)
     b.orders.push_back({o.PieceId, o.PieceCount});
   b.stockCount = data.OrderStockData().StockCount;

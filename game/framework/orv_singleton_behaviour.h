@@ -2,6 +2,9 @@
 // Base of the scene-wide managers: one lazily found instance per type through I(), and an optional
 // survive-scene-loads policy under which later copies remove themselves when they are created.
 
+#include <string>
+#include <typeinfo>
+
 #include "engine/core/field_codec.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
@@ -14,6 +17,15 @@ class OrvSingletonBehaviour : public engine::Behaviour {
   static T* I() {
     if (!instance_) instance_ = engine::FindFirstObjectByType<T>();
     return instance_.TryGet();
+  }
+  // The instance, for code that cannot go on without it: throws engine::MissingReferenceError
+  // naming the type when the loaded scenes hold none.
+  static T& Required() {
+    if (T* t = I()) return *t;
+    std::string name = engine::detail::DemangledName(typeid(T).name());
+    name = name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1);
+    throw engine::MissingReferenceError("missing reference to " + name + ": no " + name +
+                                        " in the loaded scenes");
   }
 
   void OnCreate() override {

@@ -4,18 +4,6 @@
 #include "engine/input/input.h"
 #include "game/input/input_blocked_by_ui_strategy.h"
 
-namespace {
-
-UIBase& Surface() {
-  UIBase* ui = UIBase::I();
-  if (!ui)
-    throw engine::MissingReferenceError(
-        "missing reference to UIBase: no UIBase in the loaded scenes");
-  return *ui;
-}
-
-}  // namespace
-
 void UIBase::OnPointerDown(const engine::PointerEventData& e) {
   if (e.button != engine::PointerEventData::Left) return;
   _isPointerDown = true;
@@ -45,15 +33,15 @@ void UIBase::OnLateUpdate() {
   _isPointerUpFrame = false;
 }
 
+// The surface's own gate, so that the strategy and the surface never disagree.
 bool InputBlockedByUIStrategy::GetMouseButton(int) {
-  const UIBase& ui = Surface();
-  return (ui._isPointerDown || ui._isPointerDownFrame) && DefaultInputStrategy::GetMouseButton(0);
+  return UIBase::Required().GetMouseButton();
 }
 bool InputBlockedByUIStrategy::GetMouseButtonDown(int) {
-  return Surface()._isPointerDownFrame && DefaultInputStrategy::GetMouseButtonDown(0);
+  return UIBase::Required().GetMouseButtonDown();
 }
 bool InputBlockedByUIStrategy::GetMouseButtonUp(int) {
-  return Surface()._isPointerUpFrame && DefaultInputStrategy::GetMouseButtonUp(0);
+  return UIBase::Required().GetMouseButtonUp();
 }
 
 TORVANE_TYPE(UIBase, "UIBase") {

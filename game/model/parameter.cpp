@@ -8,13 +8,10 @@ namespace Torvane {
 void ParameterData::Init() {
   Torvane::AudioData& audio = AudioData();
   audio.Init();
-  OrvAudioManager* manager = OrvAudioManager::I();
-  if (!manager)
-    throw engine::MissingReferenceError(
-        "missing reference to OrvAudioManager: no audio manager in the loaded scenes");
-  manager->SetBgmVolume(audio.BgmVolume);
-  manager->SetSEVolume(audio.SEVolume);
-  (void)manager->PlayBGM(audio.BgmName, true, AssetLoadType::Builtin);
+  OrvAudioManager& manager = OrvAudioManager::Required();
+  manager.SetBgmVolume(audio.BgmVolume);
+  manager.SetSEVolume(audio.SEVolume);
+  (void)manager.PlayBGM(audio.BgmName, true, AssetLoadType::Builtin);
   OrderStockData().Init();
   MoveData().Init();
 }

@@ -9,9 +9,7 @@ namespace Torvane {
 
 // Throws engine::MissingReferenceError when the scene has no Parameter or it has no data.
 inline ParameterData& StageTuning() {
-  Parameter* p = Parameter::I();
-  if (!p) throw engine::MissingReferenceError("missing reference to Parameter: none in the scene");
-  return p->Data();
+  return Parameter::Required().Data();
 }
 
 }  // namespace Torvane

@@ -6,6 +6,7 @@
 #include "engine/tween/sequence.h"
 #include "engine/tween/tween.h"
 #include "game/model/parameter.h"
+#include "game/model/stage_tuning.h"
 
 namespace Torvane {
 
@@ -19,7 +20,7 @@ void OrderView::Init(const engine::SceneObject& orderPiecePrefab, float size) {
 }
 
 void OrderView::NextMove(bool isLeft, bool isStockDuration, bool isPlayAnimation) {
-  const ParameterData& data = Parameter::I()->Data();
+  const ParameterData& data = StageTuning();
   const MoveData& m = data.MoveData();
   const OrderStockData& os = data.OrderStockData();
   engine::Transform& self = _transform ? *_transform : transform();
@@ -49,7 +50,7 @@ void OrderView::NextMove(bool isLeft, bool isStockDuration, bool isPlayAnimation
 }
 
 void OrderView::PlayClear(bool isStockDuration) {
-  const ParameterData& data = Parameter::I()->Data();
+  const ParameterData& data = StageTuning();
   const MoveData& m = data.MoveData();
   const float delay = isStockDuration ? m.StockToOrderClearAnimationWaitDuration
                                       : m.PickToOrderClearAnimationWaitDuration;
@@ -60,7 +61,7 @@ void OrderView::PlayClear(bool isStockDuration) {
 }
 
 void OrderView::PlayClearAnimation(bool isStockDuration) {
-  const MoveData& m = Parameter::I()->Data().MoveData();
+  const MoveData& m = StageTuning().MoveData();
   engine::Animator& animator = *_animator;
   animator.SetFloat("Speed", isStockDuration ? m.StockToOrderClearAnimationSpeed
                                              : m.PickToOrderClearAnimationSpeed);

@@ -4,11 +4,12 @@
 
 #include "engine/core/field_codec.h"
 #include "game/model/parameter.h"
+#include "game/model/stage_tuning.h"
 
 namespace Torvane {
 
 void OrderVM::Init(std::shared_ptr<OrderModel> prop) {
-  _leftDistanc = Parameter::I()->Data().OrderStockData().OrderLeftDistance;
+  _leftDistanc = StageTuning().OrderStockData().OrderLeftDistance;
   _views.clear();
   const std::vector<OrderData>& orders = prop->Orders();
   for (size_t i = 0; i < orders.size(); ++i) {
@@ -46,7 +47,7 @@ void OrderVM::NextMove(bool isStockDuration) {
   const int k = c - 1;
   if (c < static_cast<int>(_views.size()))
     _prop->SetCurrentOrderTransform(&_views[c]->RootTransform());
-  const MoveData& m = Parameter::I()->Data().MoveData();
+  const MoveData& m = StageTuning().MoveData();
   const bool animate = isStockDuration ? m.StockToOrderClearAnimation : m.PickToOrderClearAnimation;
   for (int i = 0; i < static_cast<int>(_views.size()); ++i)
     _views[i]->NextMove(i > k, isStockDuration, animate && i == k);
@@ -54,7 +55,7 @@ void OrderVM::NextMove(bool isStockDuration) {
 }
 
 void OrderVM::ClearLast(bool isStockDuration) {
-  const MoveData& m = Parameter::I()->Data().MoveData();
+  const MoveData& m = StageTuning().MoveData();
   const bool animate = isStockDuration ? m.StockToOrderClearAnimation : m.PickToOrderClearAnimation;
   if (animate && !_views.empty()) _views.back()->PlayClear(isStockDuration);
 }

@@ -2,11 +2,12 @@
 
 #include "engine/core/field_codec.h"
 #include "game/model/parameter.h"
+#include "game/model/stage_tuning.h"
 
 namespace Torvane {
 
 void StockView::Init() {
-  const Torvane::OrderStockData& data = Parameter::I()->Data().OrderStockData();
+  const Torvane::OrderStockData& data = StageTuning().OrderStockData();
   const int n = data.StockCount;
   const float d = data.StockDistanc;
   const float s = data.StockSize;

@@ -42,9 +42,8 @@ void InGameSceneVM::After(float seconds, std::function<void()> fn) {
 
 void InGameSceneVM::SetEvent() {
   _prop->ChangeState(GameStateType::Playing);
-  InGameInputManager* input = InGameInputManager::I();
-  if (!input) throw engine::MissingReferenceError("missing reference to InGameInputManager");
-  input->OnInputTouchPiece()
+  InGameInputManager::Required()
+      .OnInputTouchPiece()
       .Where([this](const std::shared_ptr<PieceModel>&) { return IsPlaying(); })
       .Subscribe([this](const std::shared_ptr<PieceModel>& m) { OnTouchPiece(m); })
       .AddTo(gameObject());
@@ -70,16 +69,11 @@ void InGameSceneVM::MovePiece(const std::shared_ptr<PieceModel>& model) {
   OrderModel& order = *_prop->Order();
   StockModel& stock = *_prop->Stock();
   if (stock.CheckMaxStock()) return;
-  engine::Ref<InGameSceneVM> self(this);
   if (order.CheckInToCurrentOrder(model->Id())) {
-    engine::Transform* target = _order->GetIntoPoint(order.CurrentOrderStockCount() - 1);
-    const bool isClear = order.CheckClearCurrentOrder();
-    const bool isAllClear = order.CheckAllClearOrders();
-    model->PickToOrder(target, [self, isClear, isAllClear] {
-      if (self) self->OnOrderLanded(isClear, isAllClear, false);
-    });
+    SendToCurrentOrder(model, false);
   } else if (stock.CheckInToStock(model)) {
     engine::Transform* target = _stock->GetIntoPoint(stock.CurrentStockIndex());
+    engine::Ref<InGameSceneVM> self(this);
     model->PickToStock(target, [self, model] {
       if (self) self->OnStockLanded(model);
     });
@@ -97,13 +91,23 @@ void InGameSceneVM::StockToOrderMovePiece(const std::shared_ptr<PieceModel>& mod
   OrderModel& order = *_prop->Order();
   if (!order.CheckInToCurrentOrder(model->Id())) return;
   _prop->Stock()->OutPiece(model.get());
+  SendToCurrentOrder(model, true);
+}
+
+void InGameSceneVM::SendToCurrentOrder(const std::shared_ptr<PieceModel>& model, bool fromStock) {
+  OrderModel& order = *_prop->Order();
   engine::Transform* target = _order->GetIntoPoint(order.CurrentOrderStockCount() - 1);
+  // Judged now, when the piece is counted in, not when it lands.
   const bool isClear = order.CheckClearCurrentOrder();
   const bool isAllClear = order.CheckAllClearOrders();
   engine::Ref<InGameSceneVM> self(this);
-  model->StockToOrder(target, [self, isClear, isAllClear] {
-    if (self) self->OnOrderLanded(isClear, isAllClear, true);
-  });
+  auto landed = [self, isClear, isAllClear, fromStock] {
+    if (self) self->OnOrderLanded(isClear, isAllClear, fromStock);
+  };
+  if (fromStock)
+    model->StockToOrder(target, std::move(landed));
+  else
+    model->PickToOrder(target, std::move(landed));
 }
 
 void InGameSceneVM::OnOrderLanded(bool isClear, bool isAllClear, bool fromStock) {

@@ -39,6 +39,8 @@ class InGameSceneVM : public Orv::MVVM::VM<InGameSceneModel> {
   void OnTouchPiece(const std::shared_ptr<PieceModel>& model);
   void MovePiece(const std::shared_ptr<PieceModel>& model);
   void StockToOrderMovePiece(const std::shared_ptr<PieceModel>& model);
+  // The flight of a piece that the current order has just counted in, from a plate or the stock.
+  void SendToCurrentOrder(const std::shared_ptr<PieceModel>& model, bool fromStock);
   // Continuations of a landing in an order (from a plate or from the stock) and in the stock.
   void OnOrderLanded(bool isClear, bool isAllClear, bool fromStock);
   void OnStockLanded(const std::shared_ptr<PieceModel>& model);

@@ -29,9 +29,7 @@ void PieceTouchTarget::OnTouch() {
     if (auto* view = gameObject().GetComponent<PieceView>()) view->Refuse();
     return;
   }
-  InGameInputManager* input = InGameInputManager::I();
-  if (!input) throw engine::MissingReferenceError("missing reference to InGameInputManager");
-  input->TouchPiece(_model);
+  InGameInputManager::Required().TouchPiece(_model);
 }
 
 }  // namespace Torvane

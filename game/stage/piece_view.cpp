@@ -8,6 +8,7 @@
 #include "game/framework/orv_audio_manager.h"
 #include "game/model/parameter.h"
 #include "game/model/piece_model.h"
+#include "game/model/stage_tuning.h"
 #include "game/stage/piece_touch_target.h"
 
 namespace Torvane {
@@ -16,16 +17,17 @@ namespace {
 
 // The tuned values of the lift that starts a journey.
 struct Lift {
-  float liftY, liftZ, liftDuration;
-  engine::Ease liftEase;
-  float liftSpin, liftSpinDuration;
-  engine::Ease liftSpinEase;
-  float liftGrowth, liftGrowthDuration;
-  engine::Ease liftGrowthEase;
+  float y, z, duration;
+  engine::Ease ease;
+  float spin, spinDuration;
+  engine::Ease spinEase;
+  float growth, growthDuration;
+  engine::Ease growthEase;
 };
 
 // The tuned values of one journey, picked by move type.
-struct Journey : Lift {
+struct Journey {
+  Lift lift;
   float flyWait, flyDuration;
   engine::Ease flyEase;
   float restSize;
@@ -43,89 +45,102 @@ struct Journey : Lift {
 
 // Both journeys from the pick area start with the same lift.
 Lift PickLift(const MoveData& m) {
-  return {m.PickPieceUpPosY,       m.PickPieceUpPosZ,   m.PickPieceUpDuration,
-          m.PickPieceUpEase,       m.PickPieceUpRotate, m.PickPieceUpRotateDuration,
-          m.PickPieceUpRotateEase, m.PickPieceSizePlus, m.PickPieceSizeDuration,
-          m.PickPieceSizeEase};
+  return {.y = m.PickPieceUpPosY,
+          .z = m.PickPieceUpPosZ,
+          .duration = m.PickPieceUpDuration,
+          .ease = m.PickPieceUpEase,
+          .spin = m.PickPieceUpRotate,
+          .spinDuration = m.PickPieceUpRotateDuration,
+          .spinEase = m.PickPieceUpRotateEase,
+          .growth = m.PickPieceSizePlus,
+          .growthDuration = m.PickPieceSizeDuration,
+          .growthEase = m.PickPieceSizeEase};
 }
 
 Journey JourneyOf(PieceMoveType type, const MoveData& m, const OrderStockData& os) {
   switch (type) {
     case PieceMoveType::PickToStock:
-      return {PickLift(m),
-              m.PickPieceMoveWaitDuration,
-              m.PickPieceMoveToStockDuration,
-              m.PickPieceMoveToStockEase,
-              os.StockPieceSize,
-              m.PickPieceMoveToStockSizePlus,
-              m.PickPieceMoveToStockSizeDuration,
-              m.PickPieceMoveToStockSizeEase,
-              m.PickPieceInToStockPosY,
-              m.PickPieceInToStockPosZ,
-              m.PickPieceInToStockWaitDuration,
-              m.PickPieceInToStockDuration,
-              m.PickPieceInToStockEase,
-              m.PickPieceInToStockRotateWaitDuration,
-              m.PickPieceInToStockRotate,
-              m.PickPieceInToStockRotateDuration,
-              m.PickPieceInToStockRotateEase,
-              m.PickPieceInToStockSizeDuration,
-              m.PickPieceInToStockSizeEase,
-              os.StockPieceDistance};
+      return {.lift = PickLift(m),
+              .flyWait = m.PickPieceMoveWaitDuration,
+              .flyDuration = m.PickPieceMoveToStockDuration,
+              .flyEase = m.PickPieceMoveToStockEase,
+              .restSize = os.StockPieceSize,
+              .flyGrowth = m.PickPieceMoveToStockSizePlus,
+              .flyGrowthDuration = m.PickPieceMoveToStockSizeDuration,
+              .flyGrowthEase = m.PickPieceMoveToStockSizeEase,
+              .approachY = m.PickPieceInToStockPosY,
+              .approachZ = m.PickPieceInToStockPosZ,
+              .dropWait = m.PickPieceInToStockWaitDuration,
+              .dropDuration = m.PickPieceInToStockDuration,
+              .dropEase = m.PickPieceInToStockEase,
+              .landSpinWait = m.PickPieceInToStockRotateWaitDuration,
+              .landSpin = m.PickPieceInToStockRotate,
+              .landSpinDuration = m.PickPieceInToStockRotateDuration,
+              .landSpinEase = m.PickPieceInToStockRotateEase,
+              .shrinkDuration = m.PickPieceInToStockSizeDuration,
+              .shrinkEase = m.PickPieceInToStockSizeEase,
+              .restDistance = os.StockPieceDistance};
     case PieceMoveType::PickToOrder:
-      return {PickLift(m),
-              m.PickPieceMoveToOrderWaitDuration,
-              m.PickPieceMoveToOrderDuration,
-              m.PickPieceMoveToOrderEase,
-              os.OrderPieceSize,
-              m.PickPieceMoveToOrderSizePlus,
-              m.PickPieceMoveToOrderSizeDuration,
-              m.PickPieceMoveToOrderSizeEase,
-              m.PickPieceInToOrderPosY,
-              m.PickPieceInToOrderPosZ,
-              m.PickPieceInToOrderWaitDuration,
-              m.PickPieceInToOrderDuration,
-              m.PickPieceInToOrderEase,
-              m.PickPieceInToOrderRotateWaitDuration,
-              m.PickPieceInToOrderRotate,
-              m.PickPieceInToOrderRotateDuration,
-              m.PickPieceInToOrderRotateEase,
-              m.PickPieceInToOrderSizeDuration,
-              m.PickPieceInToOrderSizeEase,
-              os.OrderPieceDistance};
+      return {.lift = PickLift(m),
+              .flyWait = m.PickPieceMoveToOrderWaitDuration,
+              .flyDuration = m.PickPieceMoveToOrderDuration,
+              .flyEase = m.PickPieceMoveToOrderEase,
+              .restSize = os.OrderPieceSize,
+              .flyGrowth = m.PickPieceMoveToOrderSizePlus,
+              .flyGrowthDuration = m.PickPieceMoveToOrderSizeDuration,
+              .flyGrowthEase = m.PickPieceMoveToOrderSizeEase,
+              .approachY = m.PickPieceInToOrderPosY,
+              .approachZ = m.PickPieceInToOrderPosZ,
+              .dropWait = m.PickPieceInToOrderWaitDuration,
+              .dropDuration = m.PickPieceInToOrderDuration,
+              .dropEase = m.PickPieceInToOrderEase,
+              .landSpinWait = m.PickPieceInToOrderRotateWaitDuration,
+              .landSpin = m.PickPieceInToOrderRotate,
+              .landSpinDuration = m.PickPieceInToOrderRotateDuration,
+              .landSpinEase = m.PickPieceInToOrderRotateEase,
+              .shrinkDuration = m.PickPieceInToOrderSizeDuration,
+              .shrinkEase = m.PickPieceInToOrderSizeEase,
+              .restDistance = os.OrderPieceDistance};
     case PieceMoveType::StockToOrder:
       break;
   }
-  return {{m.StockPieceUpPosY, m.StockPieceUpPosZ, m.StockPieceUpDuration, m.StockPieceUpEase,
-           m.StockPieceUpRotate, m.StockPieceUpRotateDuration, m.StockPieceUpRotateEase,
-           m.StockPieceSizePlus, m.StockPieceSizeDuration, m.StockPieceSizeEase},
-          m.StockPieceMoveWaitDuration,
-          m.StockPieceMoveToOrderDuration,
-          m.StockPieceMoveToOrderEase,
-          os.OrderPieceSize,
-          m.StockPieceMoveToOrderSizePlus,
-          m.StockPieceMoveToOrderSizeDuration,
-          m.StockPieceMoveToOrderSizeEase,
-          m.StockPieceInToOrderPosY,
-          m.StockPieceInToOrderPosZ,
-          m.StockPieceInToOrderWaitDuration,
-          m.StockPieceInToOrderDuration,
-          m.StockPieceInToOrderEase,
-          m.StockPieceInToOrderRotateWaitDuration,
-          m.StockPieceInToOrderRotate,
-          m.StockPieceInToOrderRotateDuration,
-          m.StockPieceInToOrderRotateEase,
-          m.StockPieceInToOrderSizeDuration,
-          m.StockPieceInToOrderSizeEase,
-          os.OrderPieceDistance};
+  return {.lift = {.y = m.StockPieceUpPosY,
+                   .z = m.StockPieceUpPosZ,
+                   .duration = m.StockPieceUpDuration,
+                   .ease = m.StockPieceUpEase,
+                   .spin = m.StockPieceUpRotate,
+                   .spinDuration = m.StockPieceUpRotateDuration,
+                   .spinEase = m.StockPieceUpRotateEase,
+                   .growth = m.StockPieceSizePlus,
+                   .growthDuration = m.StockPieceSizeDuration,
+                   .growthEase = m.StockPieceSizeEase},
+          .flyWait = m.StockPieceMoveWaitDuration,
+          .flyDuration = m.StockPieceMoveToOrderDuration,
+          .flyEase = m.StockPieceMoveToOrderEase,
+          .restSize = os.OrderPieceSize,
+          .flyGrowth = m.StockPieceMoveToOrderSizePlus,
+          .flyGrowthDuration = m.StockPieceMoveToOrderSizeDuration,
+          .flyGrowthEase = m.StockPieceMoveToOrderSizeEase,
+          .approachY = m.StockPieceInToOrderPosY,
+          .approachZ = m.StockPieceInToOrderPosZ,
+          .dropWait = m.StockPieceInToOrderWaitDuration,
+          .dropDuration = m.StockPieceInToOrderDuration,
+          .dropEase = m.StockPieceInToOrderEase,
+          .landSpinWait = m.StockPieceInToOrderRotateWaitDuration,
+          .landSpin = m.StockPieceInToOrderRotate,
+          .landSpinDuration = m.StockPieceInToOrderRotateDuration,
+          .landSpinEase = m.StockPieceInToOrderRotateEase,
+          .shrinkDuration = m.StockPieceInToOrderSizeDuration,
+          .shrinkEase = m.StockPieceInToOrderSizeEase,
+          .restDistance = os.OrderPieceDistance};
 }
 
 // The switches are read when their effect or sound is due, so a change during a flight counts.
 const MoveData& Moves() {
-  return Parameter::I()->Data().MoveData();
+  return StageTuning().MoveData();
 }
 const AudioData& Sounds() {
-  return Parameter::I()->Data().AudioData();
+  return StageTuning().AudioData();
 }
 
 void PlaySE(const std::string& name) {
@@ -158,7 +173,7 @@ void PieceView::Init(std::shared_ptr<PieceModel> prop) {
 engine::Sequence PieceView::PieceMove(PieceMoveType type, engine::Transform* target,
                                       std::function<void()> enAction) {
   using engine::Vector3;
-  const ParameterData& data = Parameter::I()->Data();
+  const ParameterData& data = StageTuning();
   const Journey j = JourneyOf(type, data.MoveData(), data.OrderStockData());
   const bool toStock = type == PieceMoveType::PickToStock;
   const float r = data.DurationRate;
@@ -167,14 +182,14 @@ engine::Sequence PieceView::PieceMove(PieceMoveType type, engine::Transform* tar
   engine::Transform& foot = *_footTransform;
 
   const Vector3 s0 = self.lossyScale();
-  const Vector3 liftPoint = self.position() + Vector3{0, j.liftY, j.liftZ};
+  const Vector3 liftPoint = self.position() + Vector3{0, j.lift.y, j.lift.z};
   const Vector3 approach = toStock ? target->position() + Vector3{0, j.approachY, j.approachZ}
                                    : Vector3{0, j.approachY, j.approachZ};
   const Vector3 rest = toStock ? target->position() - Vector3{0, 0, 1} * j.restDistance
                                : Vector3{0, 0, 1} * -j.restDistance;
-  const Vector3 liftEndAngle = head.localEulerAngles() + Vector3{0, j.liftSpin, 0};
+  const Vector3 liftEndAngle = head.localEulerAngles() + Vector3{0, j.lift.spin, 0};
   const Vector3 landEndAngle = liftEndAngle + Vector3{0, j.landSpin, 0};
-  const float tLift = j.liftDuration * r;
+  const float tLift = j.lift.duration * r;
   const float tFly = tLift + j.flyWait * r;
   const float tEnd = tFly + j.flyDuration * r;
   const float tDrop = tEnd + j.dropWait * r;
@@ -227,18 +242,18 @@ engine::Sequence PieceView::PieceMove(PieceMoveType type, engine::Transform* tar
                     : engine::tween::LocalMove(self, to, duration))
         .SetEase(ease);
   };
-  const float g = j.liftGrowth;
+  const float g = j.lift.growth;
 
   engine::Sequence seq = engine::tween::NewSequence();
   seq.Insert(0, engine::tween::Move(self, liftPoint, tLift)
-                    .SetEase(j.liftEase)
+                    .SetEase(j.lift.ease)
                     .OnStart(onLiftStart)
                     .OnComplete(onLiftComplete));
-  seq.Insert(0, spin(head, j.liftSpin, j.liftSpinDuration * r, j.liftSpinEase)
+  seq.Insert(0, spin(head, j.lift.spin, j.lift.spinDuration * r, j.lift.spinEase)
                     .OnComplete(setHead(liftEndAngle)));
-  seq.Insert(0, spin(foot, j.liftSpin, j.liftSpinDuration * r, j.liftSpinEase));
-  seq.Insert(0, engine::tween::Scale(self, s0 + Vector3{g, g, g}, j.liftGrowthDuration * r)
-                    .SetEase(j.liftGrowthEase));
+  seq.Insert(0, spin(foot, j.lift.spin, j.lift.spinDuration * r, j.lift.spinEase));
+  seq.Insert(0, engine::tween::Scale(self, s0 + Vector3{g, g, g}, j.lift.growthDuration * r)
+                    .SetEase(j.lift.growthEase));
   seq.Insert(tFly, move(approach, j.flyDuration * r, j.flyEase));
   seq.Insert(tFly, engine::tween::Scale(self, j.restSize + j.flyGrowth, j.flyGrowthDuration * r)
                        .SetEase(j.flyGrowthEase));

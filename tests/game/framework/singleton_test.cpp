@@ -40,6 +40,18 @@ void BuildStage(Scene& s) {
   s.AddRoot(std::move(l));
 }
 
+TEST(SingletonTest, RequiredNamesTheMissingTypeAndGivesTheInstanceOnceThere) {
+  Runtime rt;
+  try {
+    Local::Required();
+    ADD_FAILURE() << "no Local exists, yet Required returned";
+  } catch (const MissingReferenceError& e) {
+    EXPECT_STREQ(e.what(), "missing reference to Local: no Local in the loaded scenes");
+  }
+  auto& l = CreateObject("l").AddComponent<Local>();
+  EXPECT_EQ(&Local::Required(), &l);
+}
+
 TEST(SingletonTest, LookupIsLazyFindsAgainAfterDestroyAndNeverCreates) {
   Runtime rt;
   EXPECT_EQ(Local::I(), nullptr);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/state_dump.h"
 #include "engine/core/scene.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
@@ -153,6 +154,8 @@ int Script::lastFrame() const {
 }
 
 engine::SceneObject* FindScriptObject(const std::string& name) {
+  // A piece's uid names it wherever it has travelled since.
+  if (engine::SceneObject* piece = FindPieceByUid(name)) return piece;
   const auto scenes = engine::SceneManager::loadedScenes();
   if (name.find('/') != std::string::npos) {
     for (engine::Scene* sc : scenes) {

@@ -44,6 +44,12 @@ std::vector<T*> All() {
 
 }  // namespace
 
+engine::SceneObject* FindPieceByUid(const std::string& uid) {
+  for (PieceVM* p : All<PieceVM>())
+    if (p->Uid() == uid) return &p->gameObject();
+  return nullptr;
+}
+
 json DumpState() {
   json j;
   j["frame"] = engine::Time::frameCount();
@@ -61,6 +67,7 @@ json DumpState() {
   for (PieceVM* p : All<PieceVM>()) {
     json e;
     e["path"] = p->gameObject().path();
+    e["uid"] = p->Uid();
     e["position"] = Vec(p->transform().position());
     if (const auto& m = p->Model()) {
       paths[m.get()] = e["path"];

@@ -5,6 +5,10 @@
 
 namespace Torvane {
 
+void PieceVM::OnCreate() {
+  if (_uid.empty()) _uid = gameObject().path();
+}
+
 void PieceVM::Init(std::shared_ptr<PieceModel> prop) {
   _view->Init(prop);
   VM::Init(std::move(prop));

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "app/script.h"
 #include "app/state_dump.h"
@@ -58,6 +60,33 @@ TEST(StateDumpTest, DescribesTheStageAtStart) {
   EXPECT_EQ(d["timeScale"], 1.0);
   EXPECT_EQ(d["audio"]["bgm"], "stage") << d["audio"];
   EXPECT_TRUE(d["audio"]["bgmVolume"].is_number());
+}
+
+// A piece keeps its uid, its path when the stage loaded, wherever it travels, and a script can tap
+// it by that name even after its path has changed.
+TEST(StateDumpTest, EachPieceKeepsAUniqueUidThatATapCanName) {
+  const json start = RunShipped(R"({"steps": []})", 3);
+  std::set<std::string> loaded;
+  for (const json& p : start["pieces"]) {
+    ASSERT_TRUE(p.contains("uid")) << p;
+    EXPECT_EQ(p["uid"], p["path"]) << "a uid is the path when the stage loaded";
+    loaded.insert(p["uid"].get<std::string>());
+  }
+  EXPECT_EQ(loaded.size(), 24u);
+  // The first order's three pieces fly into its box; then a tap names one of them by its uid.
+  const json end = RunShipped(R"({"steps": [{"frame": 10, "tap": "Stage/Layer0/PlateA/Piece0"},
+                                            {"frame": 20, "tap": "Stage/Layer0/PlateB/Piece0"},
+                                            {"frame": 30, "tap": "Stage/Layer0/PlateC/Piece1"},
+                                            {"frame": 280, "tap": "Stage/Layer0/PlateA/Piece0"}]})",
+                              300);
+  std::set<std::string> uids;
+  int moved = 0;
+  for (const json& p : end["pieces"]) {
+    uids.insert(p["uid"].get<std::string>());
+    if (p["uid"] != p["path"]) ++moved;
+  }
+  EXPECT_EQ(uids, loaded) << "the same uids, one per piece";
+  EXPECT_EQ(moved, 3) << "the three pieces in the order box have new paths";
 }
 
 TEST(StateDumpTest, TheSameScriptGivesTheSameDump) {

@@ -1,5 +1,5 @@
 # The two commands of the README. Both install what is missing first.
-.PHONY: run game test asan bench deps format
+.PHONY: run game test asan bench fuzz deps format
 
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
@@ -25,6 +25,11 @@ asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+
+# Every fuzz target for FUZZ_SECONDS each (leaks checked), one after the other; see tools/fuzz.
+FUZZ_SECONDS ?= 120
+fuzz: deps
+	tools/fuzz $(FUZZ_SECONDS)
 
 bench: deps
 	cmake --preset release >/dev/null

@@ -13,8 +13,9 @@
 #include "engine/content/content.h"
 #include "game/stage/in_game_scene_vm.h"
 #include "game/stage/piece_vm.h"
-#include "game/stage/stage_generator.h"
-#include "tests/game/stage/tap_player.h"
+#include "tests/common/scratch_dir.h"
+#include "tests/common/stage_generator.h"
+#include "tests/common/tap_player.h"
 
 using namespace engine;
 using Torvane::GameStateType;
@@ -98,7 +99,8 @@ Vector2 RandomTap(std::mt19937& rng) {
 }
 
 TEST(SoakTest, SeededRandomGamesOnRandomStagesKeepTheStageInvariants) {
-  const std::string dir = testing::TempDir() + "soak_content";
+  const torvane_test::ScratchDir scratch;
+  const std::string dir = scratch / "content";
   Screen::SetSize(1080, 1920);
   std::map<std::string, int> outcomes;
   // One runtime for every game, as one session of play: each game loads its stage afresh.
@@ -110,11 +112,11 @@ TEST(SoakTest, SeededRandomGamesOnRandomStagesKeepTheStageInvariants) {
   for (int game = 0; game < kGames; ++game) {
     std::mt19937 rng(static_cast<unsigned>(game));
     // Every order of the shipped data must be fillable: at least 24 pieces, six of each kind.
-    const Torvane::StageShape shape{std::uniform_int_distribution<int>(1, 4)(rng),
-                                    std::uniform_int_distribution<int>(3, 14)(rng),
-                                    std::uniform_int_distribution<int>(24, 40)(rng)};
+    const torvane_test::StageShape shape{std::uniform_int_distribution<int>(1, 4)(rng),
+                                         std::uniform_int_distribution<int>(3, 14)(rng),
+                                         std::uniform_int_distribution<int>(24, 40)(rng)};
     const std::string scene = "Soak" + std::to_string(game);
-    Torvane::WriteGeneratedScene(TORVANE_SOURCE_DIR "/content", dir, scene, shape);
+    torvane_test::WriteGeneratedScene(TORVANE_SOURCE_DIR "/content", dir, scene, shape);
     InputFeed::Reset();
     SceneManager::LoadSceneNow(scene);
     Invariants inv;

@@ -1,3 +1,10 @@
+// Content files into scenes and back. In order below:
+//   reading nodes                    ids, components, transforms, template overrides, ReadNode,
+//                                    reference fix-ups
+//   scenes                           ContentFile, ReadJsonFile, BuildScene, the scene resolver
+//   templates and assets             LoadTemplate, ReadAssetFields, LoadAsset
+//   writing                          WriteScene (the authoring tool's output)
+
 #include "engine/content/content.h"
 
 #include <filesystem>

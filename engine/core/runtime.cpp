@@ -1,3 +1,12 @@
+// The runtime. In order below:
+//   lifetime and the current runtime  constructor, destructor, Current, the unowned state
+//   hooks and the frame               AddHook, RemoveHook, RunHooks, Step, RunStarts
+//   live behaviours                   Hook, Unhook, LiveBehaviours, ReportHookError
+//   activation and destruction        RefreshActivation, QueueDestroy, ProcessDestroys,
+//                                     DestroyNow, MoveToSurviving, DestroyScene
+//   scene loads and pausing           ProcessSceneLoads, TakeLoadError, SetPaused
+//   finding, Time and Application     FindComponentsOfType, the Time and Application facades
+
 #include "engine/core/runtime.h"
 
 #include <algorithm>

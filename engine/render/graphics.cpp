@@ -1,3 +1,12 @@
+// The renderer over OpenGL. In order below:
+//   shaders and the pass registry    the mesh and quad programs (GLSL text), Passes()
+//   Graphics service                 frame hook, RegisterPass, EnsureGpu (framebuffer, programs)
+//   RenderFrame                      the frame's lights, then per camera by depth: clear,
+//                                    DrawScene and the scene passes; then the overlay passes
+//   drawing                          DrawScene, DrawMesh, DrawQuad
+//   reading back                     ReadPixels, queued readbacks, ReadPixel, SaveScreenshot,
+//                                    WritePng
+
 #include "engine/render/graphics.h"
 
 #include <epoxy/gl.h>

@@ -1,3 +1,10 @@
+// Meshes. In order below:
+//   data                             vertices, normals, tangents, UVs, colours, submeshes
+//   recalculation                    bounds, normals, tangents
+//   primitives                       Quad, Cube, Cylinder, Sphere, Primitive(name)
+//   outlines                         Triangulate, ExtrudePolygon
+//   GPU                              BindForDraw (uploads on first draw in each GL context)
+
 #include "engine/render/mesh.h"
 
 #include <epoxy/gl.h>

@@ -1,3 +1,12 @@
+// The 2D world over the physics library. Sections (marked "// ----" below):
+//   registration                     Add and Remove of bodies, colliders and joints
+//   keeping the library's world in line   bodies, settings, mass, poses, fixtures and joints
+//                                    made and updated from the components (Sync*)
+//   the fixed step                   Step: sync, step the library, write poses back, Deliver
+//                                    the collision events
+//   contacts and filtering           contact listener, ignored pairs, layer filtering
+//   queries                          point overlaps and ray casts, nearest the camera first
+
 #include "engine/physics2d/detail/world.h"
 
 #include <algorithm>

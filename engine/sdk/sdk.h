@@ -75,6 +75,10 @@ class Settings : public Service {
   mutable std::map<std::string, bool, std::less<>> warned_;
 };
 
+// Parses settings.json's text: an object whose values become text (strings as they are, other
+// values as their JSON). Throws std::runtime_error saying what is wrong, never quoting the text.
+std::map<std::string, std::string, std::less<>> ParseSettings(std::string_view text);
+
 // Forms of the keys: the attribution key is 32 of A-Z and 0-9; the ad SDK key is 86 of the
 // URL-safe Base64 alphabet.
 bool IsAttributionKeyForm(std::string_view key);

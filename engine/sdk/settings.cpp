@@ -33,27 +33,32 @@ void SetDataFolder(std::string dir) {
   DataFolderOverride() = std::move(dir);
 }
 
+std::map<std::string, std::string, std::less<>> ParseSettings(std::string_view text) {
+  // The parser's own message quotes what it read, which may be a key: only the place is told.
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw std::runtime_error("it is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+  } catch (const nlohmann::json::exception&) {
+    throw std::runtime_error("it holds a number beyond the range of a double");
+  }
+  if (!j.is_object()) throw std::runtime_error("the top level is not an object");
+  std::map<std::string, std::string, std::less<>> out;
+  for (const auto& [k, v] : j.items()) out[k] = v.is_string() ? v.get<std::string>() : v.dump();
+  return out;
+}
+
 Settings::Settings() {
   const std::string file = (fs::path(DataFolder()) / "settings.json").string();
   std::ifstream in(file);
   if (!in) return;
-  // The parser's own message quotes what it read, which may be a key: only the place is told.
-  std::string why;
+  std::stringstream text;
+  text << in.rdbuf();
   try {
-    const nlohmann::json j = nlohmann::json::parse(in);
-    if (!j.is_object())
-      why = "the top level is not an object";
-    else
-      for (const auto& [k, v] : j.items())
-        file_[k] = v.is_string() ? v.get<std::string>() : v.dump();
-  } catch (const nlohmann::json::parse_error& e) {
-    why = "it is not valid JSON (at byte " + std::to_string(e.byte) + ")";
-  } catch (const nlohmann::json::exception&) {
-    why = "it holds a number beyond the range of a double";
-  }
-  if (!why.empty()) {
-    Log::Warning("settings file " + file + " was ignored: " + why);
-    file_.clear();
+    file_ = ParseSettings(text.str());
+  } catch (const std::runtime_error& e) {
+    Log::Warning("settings file " + file + " was ignored: " + e.what());
   }
 }
 

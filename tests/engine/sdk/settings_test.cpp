@@ -49,7 +49,8 @@ TEST_F(SettingsTest, AValueOfTheWrongFormIsOneWarningNamingTheSettingNotItsValue
 }
 
 TEST_F(SettingsTest, AnUnreadableFileIsOneWarningThatQuotesNothingOfIt) {
-  for (const char* text : {R"({"ad_sdk_key": "abcdefSECRET)", "[1, 2]"}) {
+  for (const char* text :
+       {R"({"ad_sdk_key": "abcdefSECRET)", "[1, 2]", R"({"ad_sdk_key": "SECRET", "x": 1e400})"}) {
     WriteFile("settings.json", text);
     LogCapture log;
     Runtime rt;

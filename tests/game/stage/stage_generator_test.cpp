@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
+#include "game/stage/plate_view.h"
 #include "tests/common/scratch_dir.h"
 #include "tests/common/stage_generator.h"
 #include "tests/game/stage/ingame_fixture.h"
@@ -41,6 +43,48 @@ TEST(StageGeneratorTest, AGeneratedStageIsAssembledWithItsShapeAndPlays) {
     EXPECT_TRUE(p->Model()->IsPicking());
     break;
   }
+}
+
+// The plates of one layer never overlap: each plate's outline (a rectangle here), in the world,
+// keeps clear of every other one of its layer; plates of different layers may overlap.
+TEST(StageGeneratorTest, PlatesOfOneLayerDoNotOverlap) {
+  const torvane_test::ScratchDir scratch;
+  const std::string dir = scratch / "generated_content";
+  WriteGeneratedScene(TORVANE_SOURCE_DIR "/content", dir, "Generated", {3, 40, 80});
+  engine::Application::set_contentPath(dir);
+  engine::Runtime rt;
+  engine::content::InstallSceneResolver();
+  engine::SceneManager::LoadSceneNow("Generated");
+  rt.Step(1.0f / 60);
+
+  struct Box {
+    std::string path;
+    float x0, y0, x1, y1;
+  };
+  std::map<std::string, std::vector<Box>> layers;  // by the layer's object path
+  for (PlateView* v : engine::FindObjectsByType<PlateView>()) {
+    const engine::PolygonCollider2D& c = v->Collider();
+    Box b{v->gameObject().path(), 1e9f, 1e9f, -1e9f, -1e9f};
+    for (engine::Vector2 p : c.points()) {
+      const engine::Vector3 w = c.transform().TransformPoint({p.x, p.y, 0});
+      b.x0 = std::min(b.x0, w.x);
+      b.y0 = std::min(b.y0, w.y);
+      b.x1 = std::max(b.x1, w.x);
+      b.y1 = std::max(b.y1, w.y);
+    }
+    const std::string layer = b.path.substr(0, b.path.find('/', b.path.find("Layer")));
+    layers[layer].push_back(b);
+  }
+  ASSERT_EQ(layers.size(), 3u);
+  int pairs = 0;
+  for (const auto& [layer, boxes] : layers)
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j, ++pairs) {
+        const Box &a = boxes[i], &b = boxes[j];
+        const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+        EXPECT_TRUE(apart) << a.path << " overlaps " << b.path << " in " << layer;
+      }
+  EXPECT_GT(pairs, 100);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/authoring/board.h"
 #include "game/authoring/solver.h"
 #include "game/authoring/validator.h"
+#include "tests/common/param_name.h"
 
 using namespace Torvane::authoring;
 
@@ -74,6 +75,7 @@ struct SolveCase {
   std::vector<BoardOrder> orders;
   SolveResult::Outcome outcome;
 };
+TORVANE_PRINT_CASE_AS_NAME(SolveCase)
 
 class SolveTest : public ::testing::TestWithParam<SolveCase> {};
 

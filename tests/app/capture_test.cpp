@@ -17,6 +17,7 @@ extern "C" {
 }
 
 #include "tests/app/run_command.h"
+#include "tests/common/param_name.h"
 #include "tests/common/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -126,6 +127,7 @@ struct BadCapture {
   const char* args;  // after the record file; RECORD and DIR are replaced
   const char* says;
 };
+TORVANE_PRINT_CASE_AS_NAME(BadCapture)
 
 class BadCaptureInput : public ::testing::TestWithParam<BadCapture> {};
 

@@ -3,7 +3,11 @@
 
 #include <stb_image.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/render/light.h"
 #include "engine/render/renderers.h"
@@ -182,6 +186,36 @@ TEST_F(GlFixture, ScreenshotsAreWrittenTopRowFirst) {
   EXPECT_EQ(px[(5 * w + w / 2) * 4 + 0], 255) << "red near the top of the image";
   EXPECT_EQ(px[((h - 5) * w + w / 2) * 4 + 0], 0) << "black near the bottom";
   stbi_image_free(px);
+}
+
+// The fast encoder must still write every pixel exactly, alpha too, at odd sizes; a path it
+// cannot write is an error, not a half-written file.
+TEST(PngTest, ReadsBackExactlyTopRowFirst) {
+  const torvane_test::ScratchDir dir;
+  for (auto [w, h] : {std::pair{1, 1}, {3, 2}, {257, 31}}) {
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    unsigned seed = static_cast<unsigned>(w * 131 + h);
+    for (auto& b : rgba) b = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    const std::string file = dir / ("p" + std::to_string(w) + ".png");
+    std::string err;
+    ASSERT_TRUE(WritePng(file, rgba, w, h, &err)) << err;
+    int rw = 0, rh = 0, n = 0;
+    stbi_uc* px = stbi_load(file.c_str(), &rw, &rh, &n, 4);
+    ASSERT_TRUE(px) << file;
+    ASSERT_EQ(rw, w);
+    ASSERT_EQ(rh, h);
+    EXPECT_EQ(n, 4);
+    for (int y = 0; y < h; ++y)  // ours run bottom first
+      ASSERT_EQ(0, std::memcmp(px + static_cast<size_t>(y) * w * 4,
+                               rgba.data() + static_cast<size_t>(h - 1 - y) * w * 4,
+                               static_cast<size_t>(w) * 4))
+          << w << "x" << h << ", row " << y;
+    stbi_image_free(px);
+  }
+  std::string err;
+  EXPECT_FALSE(WritePng(dir / "no/such/dir.png", std::vector<std::uint8_t>(4), 1, 1, &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_FALSE(WritePng(dir / "short.png", std::vector<std::uint8_t>(3), 1, 1, &err));
 }
 
 }  // namespace

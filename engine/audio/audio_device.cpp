@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -41,14 +43,43 @@ bool OpenWith(const char* driver) {
   return true;
 }
 
+// False only when no driver but the dummy one could open: no sound card and no sound server,
+// and no driver asked for. Probing them all then costs tens of milliseconds for nothing.
+bool DeviceMayExist() {
+  if (const char* asked = SDL_getenv("SDL_AUDIODRIVER"); asked && *asked) return true;
+  if (const char* server = SDL_getenv("PULSE_SERVER"); server && *server) return true;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec) || std::filesystem::exists("/dev/dsp", ec))
+    return true;
+  if (const char* run = SDL_getenv("XDG_RUNTIME_DIR"); run && *run) {
+    const std::filesystem::path dir(run);
+    if (std::filesystem::exists(dir / "pulse" / "native", ec) ||
+        std::filesystem::exists(dir / "pipewire-0", ec))
+      return true;
+  }
+  return false;
+}
+
+void WarnSilent(const std::string& why) {
+  Log::Warning("no sound device (" + why + "); sound stays silent");
+}
+
 }  // namespace
 
 void SetOutputWanted(bool on) {
   Device& d = D();
   if (d.output_wanted == on) return;
   d.output_wanted = on;
-  // A dummy-driver mixer opened for decoding is reopened on the real driver when sound is wanted.
-  if (d.open) {
+  if (!d.open) return;
+  if (on && !d.audible && !DeviceMayExist()) {
+    // The dummy mixer opened for decoding is all there can be: keep it rather than close it
+    // (which waits on its thread) and open the same again.
+    WarnSilent("no sound card or sound server");
+    return;
+  }
+  // A dummy-driver mixer opened for decoding is reopened on the real driver when sound is
+  // wanted; a real one is closed when it no longer is. A dummy one stays for decoding.
+  if (on || d.audible) {
     Close();
     d.failed = false;
   }
@@ -62,11 +93,11 @@ bool EnsureOpen() {
   Device& d = D();
   if (d.open) return true;
   if (d.failed) return false;
-  if (d.output_wanted && OpenWith(nullptr)) {
+  const bool probe = d.output_wanted && DeviceMayExist();
+  if (probe && OpenWith(nullptr)) {
     d.open = d.audible = true;
   } else {
-    if (d.output_wanted)
-      Log::Warning(std::string("no sound device (") + Mix_GetError() + "); sound stays silent");
+    if (d.output_wanted) WarnSilent(probe ? Mix_GetError() : "no sound card or sound server");
     if (OpenWith("dummy")) {
       d.open = true;
       d.audible = false;

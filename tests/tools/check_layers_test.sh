@@ -30,7 +30,9 @@ expect() {  # expect STATUS PATTERN TREE
 
 base=(engine/core/object.h=engine/math/math.h engine/render/camera.h=engine/core/object.h
       game/stage/plate.h=engine/render/camera.h engine/physics2d/body.h=engine/physics2d/detail/world.h
-      tests/engine/physics2d/world_test.cpp=engine/physics2d/detail/world.h)
+      tests/engine/physics2d/world_test.cpp=engine/physics2d/detail/world.h
+      engine/math/math.h=cmath.h engine/core/core.h=engine/core/object.h
+      engine/render/render.h=engine/render/camera.h engine/physics2d/physics2d.h=engine/physics2d/body.h)
 expect 0 'no cycle' "$(tree clean "${base[@]}")"
 expect 1 'engine/render/camera.h:4: the engine includes the game' \
   "$(tree upward "${base[@]}" engine/render/camera.h=game/stage/plate.h)"
@@ -40,6 +42,8 @@ expect 1 'module cycle: game/motion -> game/stage .*; game/stage -> game/motion'
   "$(tree gamecycle "${base[@]}" game/motion/a.h=game/stage/plate.h game/stage/b.h=game/motion/a.h)"
 expect 1 'game/stage/plate.h:4: "engine/physics2d/detail/world.h" is internal to engine/physics2d' \
   "$(tree internal "${base[@]}" game/stage/plate.h=engine/physics2d/detail/world.h)"
+expect 1 'engine/audio: no public header engine/audio/audio.h' \
+  "$(tree nopublic "${base[@]}" engine/audio/clip.h=engine/core/core.h)"
 # And the real tree.
 expect 0 'no cycle' "$1"
 echo "check-layers: all cases behave"

@@ -8,14 +8,14 @@
 #include "game/model/stock_model.h"
 #include "game/motion/order_vm.h"
 #include "game/motion/stock_vm.h"
-#include "tests/game/motion/motion_fixture.h"
+#include "tests/common/tuning_fixture.h"
 
 using namespace engine;
 using namespace Torvane;
 
 namespace {
 
-class OrderRowTest : public motion_test::TuningFixture {
+class OrderRowTest : public torvane_test::TuningFixture {
  protected:
   OrderRowTest() {
     // Box template: two slot anchors and a marker holder, standing at x = 1 in the row holder.
@@ -172,7 +172,7 @@ TEST_F(OrderRowTest, ASecondSlideWhileTheFirstRunsEndsShortOfAFullStep) {
   EXPECT_NEAR(Xs()[2], 5 - 20.0f / 3, 1e-3f);
 }
 
-class StockVMTest : public motion_test::TuningFixture {};
+class StockVMTest : public torvane_test::TuningFixture {};
 
 TEST_F(StockVMTest, BindsThenLaysOutAndNamesSlotsWithAFallback) {
   orderStock.StockCount = 3;

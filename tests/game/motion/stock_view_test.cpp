@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
-#include "tests/game/motion/motion_fixture.h"
+#include "tests/common/tuning_fixture.h"
 
 using namespace engine;
 using namespace Torvane;
 
 namespace {
 
-class StockViewTest : public motion_test::TuningFixture {
+class StockViewTest : public torvane_test::TuningFixture {
  protected:
   StockView& MakeStock(int slots) {
     SceneObject& holder = CreateObject("Stock");

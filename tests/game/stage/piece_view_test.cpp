@@ -10,14 +10,14 @@
 #include "game/framework/orv_audio_manager.h"
 #include "game/model/piece_model.h"
 #include "game/stage/piece_touch_target.h"
-#include "tests/game/motion/motion_fixture.h"
+#include "tests/common/tuning_fixture.h"
 
 using namespace engine;
 using namespace Torvane;
 
 namespace {
 
-class PieceViewTest : public motion_test::TuningFixture {
+class PieceViewTest : public torvane_test::TuningFixture {
  protected:
   PieceViewTest() {
     Application::set_contentPath(TORVANE_SOURCE_DIR "/content");

@@ -1,5 +1,5 @@
 #pragma once
-// A runtime with the tuning rig at its defaults, under the names the motion tests use.
+// A test fixture: a runtime with the tuning rig at its defaults, its assets under short names.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "tests/common/tuning.h"
 
-namespace motion_test {
+namespace torvane_test {
 
 class TuningFixture : public ::testing::Test {
  protected:
@@ -26,4 +26,4 @@ class TuningFixture : public ::testing::Test {
   engine::SceneObject* parameterObject = &tuning.param->gameObject();
 };
 
-}  // namespace motion_test
+}  // namespace torvane_test

@@ -5,14 +5,14 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/runtime.h"
 #include "game/framework/orv_audio_manager.h"
-#include "tests/game/motion/motion_fixture.h"
+#include "tests/common/tuning_fixture.h"
 
 using namespace engine;
 using namespace Torvane;
 
 namespace {
 
-class StageAudioTest : public motion_test::TuningFixture {
+class StageAudioTest : public torvane_test::TuningFixture {
  protected:
   StageAudioTest() {
     Application::set_contentPath(TORVANE_SOURCE_DIR "/content");

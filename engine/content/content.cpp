@@ -62,6 +62,7 @@ void ReadFields(const TypeInfo& info, Object& obj, const Json& j, ReadContext& c
     ReadContext::Scope s(ctx, key);
     const FieldInfo* f = info.FindField(key);
     if (!f) ctx.Fail("unknown field \"" + key + "\" of " + info.name);
+    f->CheckSize(value, ctx);
     const size_t saved = ctx.field_depth;
     ctx.field_depth = ctx.path.size() - 1;
     f->read(&obj, value, ctx);

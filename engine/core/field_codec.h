@@ -54,6 +54,11 @@ class TypeBuilder {
     info_.own_fields.push_back(std::move(f));
     return *this;
   }
+  // Bounds the list field declared last: content with more elements is refused unread.
+  TypeBuilder& AtMost(size_t items) {
+    info_.own_fields.back().max_items = items;
+    return *this;
+  }
 
  private:
   TypeInfo& info_;

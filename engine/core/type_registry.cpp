@@ -59,6 +59,11 @@ Json ParseJson(const std::string& text, const std::string& name) {
                      builder.overflow_token.substr(0, 40) + " is beyond the range of a double");
 }
 
+void FieldInfo::CheckSize(const Json& value, const ReadContext& ctx) const {
+  if (max_items && value.is_array() && value.size() > max_items)
+    ctx.Fail(std::to_string(value.size()) + " elements; at most " + std::to_string(max_items));
+}
+
 std::string ReadContext::FieldOrigin() const {
   std::string s = owner;
   for (size_t i = std::min(field_depth, path.size()); i < path.size(); ++i) {
@@ -214,6 +219,7 @@ void ReadRecord(const TypeInfo& info, void* obj, const Json& v, ReadContext& ctx
     ReadContext::Scope s(ctx, key);
     const FieldInfo* f = info.FindField(key);
     if (!f) ctx.Fail("unknown field \"" + key + "\" of " + info.name);
+    f->CheckSize(value, ctx);
     f->read(obj, value, ctx);
   }
 }

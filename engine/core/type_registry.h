@@ -97,6 +97,10 @@ struct FieldInfo {
   std::function<void(void* obj, const Json& value, ReadContext& ctx)> read;
   std::function<Json(const void* obj, WriteContext& ctx)> write;
   std::function<void(const void* src, void* dst, CloneContext& ctx)> copy;
+  // For a list: the most elements content may give it (0 for no bound), refused before any is read.
+  size_t max_items = 0;
+  // Refuses a value over max_items, through ctx.Fail.
+  void CheckSize(const Json& value, const ReadContext& ctx) const;
 };
 
 enum class TypeKind { Component, Asset, Record };

@@ -32,7 +32,7 @@ TORVANE_TYPE(AudioData, "AudioData") {
 
 // OrderData is registered in order_view.cpp: its box template names OrderView.
 TORVANE_TYPE(OrderStockData, "OrderStockData") {
-  t.Field("Orders", &OrderStockData::Orders);
+  t.Field("Orders", &OrderStockData::Orders).AtMost(1000);  // a row far longer than any stage
   t.Field("OrderLeftDistance", &OrderStockData::OrderLeftDistance);
   t.Field("OrderRightDistance", &OrderStockData::OrderRightDistance);
   t.Field("OrderPieceDistance", &OrderStockData::OrderPieceDistance);
@@ -43,14 +43,9 @@ TORVANE_TYPE(OrderStockData, "OrderStockData") {
   t.Field("StockPieceDistance", &OrderStockData::StockPieceDistance);
   t.Field("StockPieceSize", &OrderStockData::StockPieceSize);
   t.Check([](const OrderStockData& d, engine::ReadContext& ctx) {
-    // Bounds that keep the order row and the stock buildable; whether a stage can be finished with
-    // them is the stage's check.
-    constexpr size_t kMaxOrders = 1000;
+    // A bound that keeps the stock buildable; whether a stage can be finished with it is the
+    // stage's check.
     constexpr int kMaxStockCount = 100;
-    if (d.Orders.size() > kMaxOrders) {
-      engine::ReadContext::Scope s(ctx, "Orders");
-      ctx.Fail(std::to_string(d.Orders.size()) + " orders; at most " + std::to_string(kMaxOrders));
-    }
     if (d.StockCount > kMaxStockCount) {
       engine::ReadContext::Scope s(ctx, "StockCount");
       ctx.Fail("a stock has at most " + std::to_string(kMaxStockCount) + " slots, not " +

@@ -190,7 +190,7 @@ TEST(ContentErrorsTest, OutOfRangeDeepAndHugeContentIsRefusedAtLoad) {
          d["Orders"] = json::array();
          for (int i = 0; i < 1001; ++i) d["Orders"].push_back(first);
        },
-       {orders, "/Orders", "at most 1000"}},
+       {orders, "/Orders", "1001 elements; at most 1000"}},
       {"a 20,000-point collider outline",
        "Templates/Piece0.json",
        [](json& t) {

@@ -38,7 +38,9 @@ std::string UsageText() {
          "  --fixed-dt S          seconds per frame (default 1/60)\n"
          "  --screen WxH          screen size in pixels for headless runs (default 1080x1920)\n"
          "  --safe-area X,Y,W,H   safe area in pixels (default: the whole screen)\n"
-         "  --scene NAME          scene to load (default Ingame)\n"
+         "  --stage N             play stage N (default: a window resumes the player's stage,\n"
+         "                        a headless run plays stage 1)\n"
+         "  --scene NAME          scene to load instead of a stage\n"
          "  --content DIR         content folder (default: ./content)\n"
          "  --authoring           run as the authoring tool\n"
          "  --script FILE         timed input steps (JSON)\n"
@@ -63,8 +65,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--fixed-dt") {
       o.fixed_dt = ParseFloat(a, value());
       o.fixed_dt_set = true;
+    } else if (a == "--stage") {
+      o.stage = ParseInt(a, value(), 1);
     } else if (a == "--scene") {
       o.scene = value();
+      o.scene_set = true;
       if (o.scene.empty() || o.scene.find('/') != std::string::npos ||
           o.scene.find("..") != std::string::npos)
         throw std::invalid_argument("--scene expects a scene name, got \"" + o.scene + "\"");

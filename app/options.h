@@ -13,6 +13,8 @@ struct Options {
   float fixed_dt = 1.0f / 60.0f;
   bool fixed_dt_set = false;
   std::string scene = "Ingame";
+  bool scene_set = false;
+  int stage = 0;  // 0: none asked for (a window resumes the stored stage, headless plays stage 1)
   std::string content = "";  // empty: the content folder found beside the executable or source
   bool authoring = false;
   int screen_w = 1080, screen_h = 1920;

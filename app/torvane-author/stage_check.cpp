@@ -1,5 +1,6 @@
 #include "app/torvane-author/stage_check.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,8 +147,14 @@ bool PlaysToAClear(const std::string& content, const std::string& name, const st
   cargv.push_back(nullptr);
   pid_t pid = 0;
   int status = 0;
-  const bool ran = posix_spawn(&pid, game.c_str(), nullptr, nullptr, cargv.data(), environ) == 0 &&
+  // The game's own summary line is not one of the validator's.
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  const bool ran = posix_spawn(&pid, game.c_str(), &quiet, nullptr, cargv.data(), environ) == 0 &&
                    waitpid(pid, &status, 0) == pid;
+  posix_spawn_file_actions_destroy(&quiet);
   std::string state;
   if (ran && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
     std::ifstream in(dumpFile);

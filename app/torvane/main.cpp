@@ -24,7 +24,9 @@
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "game/capture/user_mouse_recorder.h"
+#include "game/framework/player_settings.h"
 #include "game/monetisation/services_panel.h"
+#include "game/stage/stage_progression.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -135,6 +137,19 @@ int main(int argc, char** argv) {
     } catch (const Shared::OrvInput::RecordFileError& e) {
       return Fail(e.what());
     }
+  }
+
+  // A window resumes the player's stage and keeps the progress; a headless run plays the stage it
+  // is told (stage 1 by default) and stores nothing.
+  Torvane::StageProgression::set_keepsProgress(!opt.headless);
+  PlayerSettings::set_kept(!opt.headless);
+  if (opt.stage > Torvane::StageProgression::Count())
+    return Fail("--stage " + std::to_string(opt.stage) + ": the game has " +
+                std::to_string(Torvane::StageProgression::Count()) + " stages");
+  if (opt.stage > 0 && opt.scene_set) return Fail("--stage and --scene cannot be used together");
+  if (!opt.scene_set) {
+    const int stage = opt.stage > 0 ? opt.stage : Torvane::StageProgression::Stored();
+    opt.scene = Torvane::StageProgression::Scenes()[static_cast<size_t>(stage - 1)];
   }
 
   Runtime rt;

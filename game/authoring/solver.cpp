@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <unordered_set>
 
@@ -11,10 +12,13 @@ namespace Torvane::authoring {
 
 namespace {
 
-// Where a plate lies while some of its pieces are still in: pinned with two or more, hanging
-// from the last one (when it hangs), gone with none (when it drops).
-const Polygon* PlateOutline(const Board& b, const std::vector<bool>& out, int plate,
-                            Polygon& scratch) {
+// Where a plate may lie while some of its pieces are still in: pinned with two or more; with one
+// left (when it hangs), anywhere on its swing from where it was pinned to hanging straight down
+// from that piece and a little past it, since it may rest against a plate of its own layer or
+// still be swinging when the next tap comes; nowhere once empty (when it drops).
+void PlateCover(const Board& b, const std::vector<bool>& out, int plate,
+                std::vector<Polygon>& cover) {
+  cover.clear();
   const BoardPlate& q = b.plates[plate];
   int left = 0, last = -1;
   for (int p : q.pieces)
@@ -22,12 +26,31 @@ const Polygon* PlateOutline(const Board& b, const std::vector<bool>& out, int pl
       ++left;
       last = p;
     }
-  if (left == 0) return q.drops ? nullptr : &q.outline;
-  if (left == 1 && q.hangs && q.pieces.size() > 1) {
-    scratch = HangingAtRest(q.outline, b.pieces[last].centre);
-    return &scratch;
+  if (left == 0) {
+    if (!q.drops) cover.push_back(q.outline);
+    return;
   }
-  return &q.outline;
+  if (left > 1 || !q.hangs || q.pieces.size() < 2) {
+    cover.push_back(q.outline);
+    return;
+  }
+  const engine::Vector2 pivot = b.pieces[last].centre;
+  const Polygon rest = HangingAtRest(q.outline, pivot);
+  const engine::Vector2 a = Centroid(q.outline) - pivot, z = Centroid(rest) - pivot;
+  // To a quarter past the bottom: the overshoot of a damped swing.
+  const float swing = std::atan2(a.x * z.y - a.y * z.x, a.x * z.x + a.y * z.y);
+  const int steps = std::max(1, static_cast<int>(std::abs(swing) * 1.25f / 0.17f));
+  for (int i = 0; i <= steps; ++i) {
+    const float t = swing * 1.25f * static_cast<float>(i) / static_cast<float>(steps);
+    const float c = std::cos(t), sn = std::sin(t);
+    Polygon turned;
+    for (const engine::Vector2& v : q.outline) {
+      const engine::Vector2 d = v - pivot;
+      turned.push_back({pivot.x + c * d.x - sn * d.y, pivot.y + sn * d.x + c * d.y});
+    }
+    cover.push_back(std::move(turned));
+  }
+  cover.push_back(rest);
 }
 
 struct Rules {
@@ -111,15 +134,16 @@ struct Rules {
 
 bool Tappable(const Board& b, const std::vector<bool>& out, int p) {
   const BoardPiece& piece = b.pieces[p];
-  Polygon scratch;
+  std::vector<Polygon> cover;
   for (int q = 0; q < static_cast<int>(b.plates.size()); ++q) {
     if (b.plates[q].layer >= piece.layer) continue;
-    const Polygon* poly = PlateOutline(b, out, q, scratch);
-    if (!poly) continue;
-    // The tap lands on the centre; the cover test looks at every point of the outline.
-    if (Inside(*poly, piece.centre)) return false;
-    for (const engine::Vector2& v : piece.outline)
-      if (Inside(*poly, v)) return false;
+    PlateCover(b, out, q, cover);
+    for (const Polygon& poly : cover) {
+      // The tap lands on the centre; the cover test looks at every point of the outline.
+      if (Inside(poly, piece.centre)) return false;
+      for (const engine::Vector2& v : piece.outline)
+        if (Inside(poly, v)) return false;
+    }
   }
   return true;
 }
@@ -196,9 +220,13 @@ std::string ScriptFor(const Board& b, const std::vector<int>& taps, int* lastFra
     steps.push_back({{"frame", frame}, {"tap", b.pieces[p].path}});
     const int before = s.order;
     rules.Tap(s, p);
-    // A settled board: the flight, the plate's swing, and per order cleared the row's slide and
-    // the sweep of the stock.
-    frame += 150 + 150 * (s.order - before);
+    // A settled board: the flight, the plate's swing (longer when the tap leaves it hanging), and
+    // per order cleared the row's slide and the sweep of the stock.
+    const BoardPlate* plate = b.pieces[p].plate >= 0 ? &b.plates[b.pieces[p].plate] : nullptr;
+    int left = 0;
+    if (plate)
+      for (int q : plate->pieces) left += s.out[q] ? 0 : 1;
+    frame += 150 + 150 * (s.order - before) + (left == 1 ? 120 : 0);
   }
   if (lastFrame) *lastFrame = frame;
   return nlohmann::json{{"steps", steps}}.dump(1) + "\n";

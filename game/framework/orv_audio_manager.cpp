@@ -1,6 +1,7 @@
 #include "game/framework/orv_audio_manager.h"
 
 #include "engine/core/field_codec.h"
+#include "game/framework/player_settings.h"
 
 void OrvAudioManager::PlaySE(const std::string& seName, bool isLoop) {
   auto clip = OrvResourceCommon::LoadAudioClip(GlobalResourcesPath::SE + "/" + seName,
@@ -8,7 +9,7 @@ void OrvAudioManager::PlaySE(const std::string& seName, bool isLoop) {
   if (!clip) return;
   engine::AudioSource& s = *seSource;
   s.set_clip(std::move(clip));
-  s.set_volume(_seVolume);
+  s.set_volume(_seVolume * PlayerSettings::effects());
   s.set_loop(isLoop);
   s.Play();
 }
@@ -19,7 +20,7 @@ void OrvAudioManager::StopSE() {
 
 void OrvAudioManager::SetSEVolume(float Volume) {
   _seVolume = Volume;
-  seSource->set_volume(Volume);
+  seSource->set_volume(Volume * PlayerSettings::effects());
 }
 
 bool OrvAudioManager::PlayBGM(const std::string& name, bool isLoop, AssetLoadType loadType) {
@@ -28,7 +29,7 @@ bool OrvAudioManager::PlayBGM(const std::string& name, bool isLoop, AssetLoadTyp
   engine::AudioSource& s = *bgmSource;
   if (s.clip() && s.clip()->name() == file) return false;
   s.set_clip(OrvResourceCommon::LoadAudioClip(path, loadType));
-  s.set_volume(_bgmVolume);
+  s.set_volume(_bgmVolume * PlayerSettings::music());
   s.set_loop(isLoop);
   s.Play();
   return true;
@@ -53,7 +54,7 @@ bool OrvAudioManager::IsBGMPlaying() const {
 
 void OrvAudioManager::SetBgmVolume(float Volume) {
   _bgmVolume = Volume;
-  bgmSource->set_volume(Volume);
+  bgmSource->set_volume(Volume * PlayerSettings::music());
 }
 
 TORVANE_TYPE(OrvAudioManager, "OrvAudioManager") {

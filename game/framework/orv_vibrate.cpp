@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/sdk/sdk.h"
+#include "game/framework/player_settings.h"
 
 void iOSVibrator::Initialize() {
   engine::sdk::Haptics::current().Prepare();
@@ -104,6 +105,10 @@ std::unique_ptr<IVibrate> VibratorFactory::GetVibrator() {
 IVibrate& OrvVibrateManager::Vibrator() {
   if (!_Vibrator) _Vibrator = VibratorFactory::GetVibrator();
   return *_Vibrator;
+}
+
+void OrvVibrateManager::Vibrate(VibrateType type) {
+  if (PlayerSettings::vibration()) Vibrator().Vibrate(type);
 }
 
 void OrvVibrateManager::OnDestroy() {

@@ -65,7 +65,8 @@ struct VibratorFactory {
 class OrvVibrateManager : public OrvSingletonBehaviour<OrvVibrateManager> {
  public:
   IVibrate& Vibrator();
-  void Vibrate(VibrateType type) { Vibrator().Vibrate(type); }
+  // Nothing when the player turned vibration off.
+  void Vibrate(VibrateType type);
   bool hasVibrator() const { return _Vibrator != nullptr; }
   void OnDestroy() override;
 

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <stb_image.h>
+#include <nlohmann/json.hpp>
 
 #include "app/options.h"
 #include "tests/app/run_command.h"
@@ -45,9 +48,11 @@ TEST(RunnerTest, HeadlessFramesOnASmallSceneExitZeroWithOneSummaryLine) {
 TEST(RunnerTest, HelpListsTheScenesAndEachDemoSceneRuns) {
   const auto help = torvane_test::RunCommand(std::string(TORVANE_BIN) + " --help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("scenes: EffectsDemo GridSearchDemo Ingame WaypointDemo"),
-            std::string::npos)
-      << help.out;
+  // Every scene file of the content folder, the stages among them.
+  const std::string scenes = help.out.substr(help.out.find("scenes:"));
+  for (const auto& f : std::filesystem::directory_iterator(TORVANE_SOURCE_DIR "/content/Scenes"))
+    EXPECT_NE(scenes.find(" " + f.path().stem().string()), std::string::npos)
+        << f.path() << " in " << help.out;
   for (const char* scene : {"GridSearchDemo", "WaypointDemo", "EffectsDemo"}) {
     const RunResult r = RunTorvane(std::string("--headless --frames 30 --scene ") + scene);
     EXPECT_EQ(r.status, 0) << scene << ": " << r.err;
@@ -297,6 +302,43 @@ TEST(RunnerTest, AWindowRunStartsQuietlyWithAtMostOneWarningForNoSoundDevice) {
     EXPECT_EQ(r.out.rfind("[warning] no sound device (", 0), 0u) << r.out;
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line at most: " << r.out;
   }
+}
+
+// A window resumes the stage the player reached and a headless run plays the stage it is told,
+// stage 1 by default, whatever is stored.
+TEST(RunnerTest, AWindowResumesTheStoredStageAndAHeadlessRunPlaysTheStageItIsTold) {
+  const std::string dir = ::testing::TempDir() + "torvane-stages-" +
+                          std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/torvane");
+  std::ofstream(dir + "/torvane/prefs.json") << "{\"Ingame\": 2}\n";
+  auto pieces = [&](const std::string& args) {
+    const std::string dump = dir + "/dump.json";
+    const auto r = torvane_test::RunCommand(
+        "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + dir + " SDL_VIDEODRIVER=offscreen " +
+        TORVANE_BIN + " " + args + " --frames 3 --dump-state " + dump + " 2>&1 >/dev/null");
+    EXPECT_EQ(r.status, 0) << args << ": " << r.out;
+    std::ifstream in(dump);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+    return j.is_discarded() ? -1 : static_cast<int>(j["pieces"].size());
+  };
+  const int stage1 = pieces("--headless");
+  const int stage2 = pieces("--headless --stage 2");
+  EXPECT_GT(stage1, 0);
+  EXPECT_NE(stage1, stage2) << "stage 2 is another stage";
+  std::ifstream prefs(dir + "/torvane/prefs.json");
+  std::stringstream ss;
+  ss << prefs.rdbuf();
+  EXPECT_EQ(ss.str(), "{\"Ingame\": 2}\n") << "headless runs store no progress";
+  EXPECT_EQ(pieces(""), stage2) << "the window resumes the stored stage";
+  EXPECT_EQ(pieces("--headless"), stage1) << "headless runs read no progress";
+
+  const RunResult bad = RunTorvane("--headless --stage 99");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--stage 99: the game has "), std::string::npos) << bad.err;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

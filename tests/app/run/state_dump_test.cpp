@@ -114,7 +114,7 @@ TEST(StateDumpTest, AScriptedLossThenAClickOnThePanelButtonStartsAgain) {
                                     {"frame": 40, "tap": "Layer0/PlateB/Piece1"},
                                     {"frame": 70, "tap": "Layer0/PlateC/Piece0"},
                                     {"frame": 100, "tap": "Layer1/PlateA/Piece0"},
-                                    {"frame": 130, "tap": "Layer1/PlateB/Piece1"})";
+                                    {"frame": 130, "tap": "Layer1/PlateC/Piece1"})";
   const json lost = RunShipped((std::string(taps) + "]}").c_str(), 420);
   EXPECT_EQ(lost["gameState"], "GameOver");
   EXPECT_EQ(lost["panels"]["gameOver"], true);

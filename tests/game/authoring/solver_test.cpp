@@ -52,8 +52,11 @@ TEST(SolverTest, PlatesCoverWhilePinnedHangStraightDownFromTheirLastPieceAndGoWh
   std::vector<bool> out(4, false);
   EXPECT_TRUE(Tappable(b, out, 0)) << "the top layer is never covered";
   EXPECT_FALSE(Tappable(b, out, 2)) << "under the pinned bar";
-  out[0] = true;  // the bar hangs from its right end, straight down: the middle is clear
+  out[0] = true;  // the bar hangs from its right end and may still swing over the middle
+  EXPECT_FALSE(Tappable(b, out, 2));
+  out[1] = true;  // gone
   EXPECT_TRUE(Tappable(b, out, 2));
+  out[1] = false;
   const Polygon hung = HangingAtRest(b.plates[0].outline, {2.5f, 0});
   const engine::Vector2 c = Centroid(hung);
   EXPECT_NEAR(c.x, 2.5f, 1e-4f);
@@ -98,11 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The bar's pieces first, straight into their order.
         SolveCase{"BarFirst", 1, {{0, 2}, {1, 2}}, SolveResult::Outcome::Solved},
-        // The lower kind is wanted first: one bar piece waits in the stock, the other frees the
-        // plate below.
-        SolveCase{"StockHolds", 2, {{1, 2}, {0, 2}}, SolveResult::Outcome::Solved},
-        // The same with a single slot: the first piece into the stock fills it.
-        SolveCase{"StockTooSmall", 1, {{1, 2}, {0, 2}}, SolveResult::Outcome::NoSolution},
+        // The lower kind is wanted first: both bar pieces wait in the stock until the plate
+        // below is cleared.
+        SolveCase{"StockHolds", 3, {{1, 2}, {0, 2}}, SolveResult::Outcome::Solved},
+        // The same with two slots: the second piece into the stock fills it.
+        SolveCase{"StockTooSmall", 2, {{1, 2}, {0, 2}}, SolveResult::Outcome::NoSolution},
         // More pieces of a kind wanted than the stage has.
         SolveCase{"TooFewPieces", 5, {{0, 3}, {1, 2}}, SolveResult::Outcome::NoSolution}),
     [](const ::testing::TestParamInfo<SolveCase>& i) { return std::string(i.param.name); });

@@ -126,7 +126,14 @@ TEST(SoakTest, SeededRandomGamesOnRandomStagesKeepTheStageInvariants) {
     std::uniform_real_distribution<float> unit(0, 1);
     const float care = game % 2 ? 1.0f : unit(rng);  // half the players are careful throughout
     bool pressed = false;
-    for (int f = 0; f < kFramesPerGame; ++f, ++frames) {
+    Ref<Torvane::InGameSceneVM> controller;
+    auto restarted = [&](int f) {
+      auto* now = FindFirstObjectByType<Torvane::InGameSceneVM>();
+      if (f == 0) controller = now;
+      return f > 0 && (!controller || controller.TryGet() != now);
+    };
+    bool ended = false;
+    for (int f = 0; f < kFramesPerGame && !ended; ++f, ++frames) {
       if (pressed) {
         InputFeed::SetMouseButton(0, false);
         pressed = false;
@@ -138,12 +145,18 @@ TEST(SoakTest, SeededRandomGamesOnRandomStagesKeepTheStageInvariants) {
       }
       rt.Step(kDt);
       ASSERT_EQ(rt.TakeLoadError(), "") << where.str();
+      // A random tap may open the pause menu and press its restart: that game ends there.
+      if (restarted(f)) {
+        ++outcomes["Restarted"];
+        ended = true;
+        break;
+      }
       const std::string broken = inv.Check();
       ASSERT_EQ(broken, "") << where.str() << ", frame " << f;
       // The game is over; a random tap may press the panel's button, which starts a new one.
       if (inv.state() == GameStateType::GameClear || inv.state() == GameStateType::GameOver) break;
     }
-    ++outcomes[Name(inv.state())];
+    if (!ended) ++outcomes[Name(inv.state())];
     InputFeed::Reset();
   }
   Screen::Reset();

@@ -29,6 +29,8 @@ TEST(AuthorTest, AttachFillsThePlateListAndSetsDepthsKeepingTemplates) {
   std::ifstream in(TORVANE_SOURCE_DIR "/content/Scenes/Ingame.json");
   json scene = json::parse(in);
   json& stage = Stage(scene);
+  const json shipped = stage["components"][0]["_plateSetDatas"];  // what attach must rebuild
+  ASSERT_FALSE(shipped.empty());
   stage["components"][0]["_plateSetDatas"] = json::array();
   stage["children"][2]["transform"]["position"][2] = 9;  // a layer out of place
   stage["children"][0]["children"][0]["children"][2]["transform"]["position"][2] = 0.7;  // a piece
@@ -42,11 +44,12 @@ TEST(AuthorTest, AttachFillsThePlateListAndSetsDepthsKeepingTemplates) {
   json out = json::parse(back);
   json& s = Stage(out);
   const json& list = s["components"][0]["_plateSetDatas"];
-  ASSERT_EQ(list.size(), 12u);
-  EXPECT_EQ(list[0]["LayerIndex"], 0);
-  EXPECT_EQ(list[11]["LayerIndex"], 2);
-  EXPECT_EQ(list[0]["PieceVMs"].size(), 2u);
-  EXPECT_TRUE(list[0]["PlateVM"].contains("ref"));
+  ASSERT_EQ(list.size(), shipped.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i]["LayerIndex"], shipped[i]["LayerIndex"]) << i;
+    EXPECT_EQ(list[i]["PieceVMs"].size(), shipped[i]["PieceVMs"].size()) << i;
+    EXPECT_TRUE(list[i]["PlateVM"].contains("ref")) << i;
+  }
   EXPECT_EQ(s["children"][2]["transform"]["position"][2], 2.0) << "layer 2 at 2 x _layerDistance";
   const json& piece = s["children"][0]["children"][0]["children"][2];
   EXPECT_EQ(piece["transform"]["position"][2], -0.1) << "the stage's _pieceDistance";

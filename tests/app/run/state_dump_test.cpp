@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/script.h"
 #include "app/state_dump.h"
@@ -37,23 +38,52 @@ json RunShipped(const char* script, int frames, const std::function<void()>& bef
   return torvane::app::DumpState();
 }
 
+// What the shipped content says of the stage, so that a content edit needs no test edit.
+struct ShippedShape {
+  size_t orders = 0, stockSlots = 0, pieces = 0;
+  std::vector<size_t> piecesPerPlate;
+};
+
+json ReadContent(const std::string& file) {
+  std::ifstream in(std::string(TORVANE_SOURCE_DIR "/content/") + file);
+  return json::parse(in);
+}
+
+ShippedShape Shipped() {
+  ShippedShape shape;
+  const json orders = ReadContent("Data/OrderStockData.json");
+  shape.orders = orders["Orders"].size();
+  shape.stockSlots = orders["StockCount"].get<size_t>();
+  const json scene = ReadContent("Scenes/Ingame.json");
+  for (const json& o : scene["objects"])
+    if (o["name"] == "Stage")
+      for (const json& plate : o["components"][0]["_plateSetDatas"]) {
+        shape.piecesPerPlate.push_back(plate["PieceVMs"].size());
+        shape.pieces += plate["PieceVMs"].size();
+      }
+  return shape;
+}
+
 TEST(StateDumpTest, DescribesTheStageAtStart) {
+  const ShippedShape shipped = Shipped();
+  ASSERT_GT(shipped.pieces, 0u);
   const json d = RunShipped(R"({"steps": []})", 3);
   EXPECT_EQ(d["frame"], 3);
   EXPECT_EQ(d["gameState"], "Playing");
   EXPECT_EQ(d["order"]["currentOrderIndex"], 0);
-  EXPECT_EQ(d["order"]["clearOrderIndex"], 8);
+  EXPECT_EQ(d["order"]["clearOrderIndex"], shipped.orders);
   EXPECT_EQ(d["order"]["isNextOrderMove"], false);
-  EXPECT_EQ(d["stock"]["slots"], json::array({nullptr, nullptr, nullptr, nullptr, nullptr}));
-  ASSERT_EQ(d["pieces"].size(), 24u);
+  EXPECT_EQ(d["stock"]["slots"], json(std::vector<std::nullptr_t>(shipped.stockSlots, nullptr)));
+  ASSERT_EQ(d["pieces"].size(), shipped.pieces);
   const json& p = d["pieces"][0];
   for (const char* key : {"path", "id", "layer", "isPicking", "isMoveing", "isOrder", "position"})
     EXPECT_TRUE(p.contains(key)) << key;
   EXPECT_EQ(p["path"].get<std::string>().rfind("Stage/Layer", 0), 0u) << p["path"];
-  ASSERT_EQ(d["plates"].size(), 12u);
-  for (const json& plate : d["plates"]) {
+  ASSERT_EQ(d["plates"].size(), shipped.piecesPerPlate.size());
+  for (size_t i = 0; i < d["plates"].size(); ++i) {
+    const json& plate = d["plates"][i];
     EXPECT_EQ(plate["state"], "pinned");
-    EXPECT_EQ(plate["pieceCount"], 2);
+    EXPECT_EQ(plate["pieceCount"], shipped.piecesPerPlate[i]) << plate["path"];
     EXPECT_EQ(plate["active"], true);
   }
   EXPECT_EQ(d["panels"], json({{"clear", false}, {"gameOver", false}}));
@@ -72,7 +102,7 @@ TEST(StateDumpTest, EachPieceKeepsAUniqueUidThatATapCanName) {
     EXPECT_EQ(p["uid"], p["path"]) << "a uid is the path when the stage loaded";
     loaded.insert(p["uid"].get<std::string>());
   }
-  EXPECT_EQ(loaded.size(), 24u);
+  EXPECT_EQ(loaded.size(), Shipped().pieces);
   // The first order's three pieces fly into its box; then a tap names one of them by its uid.
   const json end = RunShipped(R"({"steps": [{"frame": 10, "tap": "Stage/Layer0/PlateA/Piece0"},
                                             {"frame": 20, "tap": "Stage/Layer0/PlateB/Piece0"},

@@ -18,6 +18,7 @@
 
 #include "app/capture.h"
 #include "app/video_encoder.h"
+#include "engine/render/graphics.h"
 
 namespace fs = std::filesystem;
 using torvane::app::CaptureOptions;
@@ -108,6 +109,7 @@ void BM_RenderOnly(benchmark::State& state) {
     state.counters["draw_ms"] = ms(draw);
     state.counters["readback_ms"] = ms(take);
     state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpu0) * 1000 / frames;
+    state.counters["draw_calls"] = engine::Graphics::current().drawCalls();
   }
 }
 

@@ -11,8 +11,15 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
+
+#include <SDL_mixer.h>
+
+#include <unordered_map>
 
 #include "app/video_encoder.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/content.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -83,6 +90,12 @@ void DrawProgress(int done, int total, double elapsed, bool last) {
   std::fflush(stderr);
 }
 
+// A frame's pixels and the sound that goes with it.
+struct Frame {
+  std::vector<std::uint8_t> px;
+  std::vector<float> sound;
+};
+
 // Frames handed from the render thread to the encoder, with their buffers reused.
 class FrameQueue {
  public:
@@ -99,7 +112,7 @@ class FrameQueue {
     free_.push_back(std::move(b));
   }
   // Blocks while full; false once closed.
-  bool Push(std::vector<std::uint8_t> f) {
+  bool Push(Frame f) {
     std::unique_lock lock(m_);
     not_full_.wait(lock, [&] { return q_.size() < capacity_ || closed_; });
     if (closed_) return false;
@@ -108,7 +121,7 @@ class FrameQueue {
     return true;
   }
   // Blocks while empty; false when closed and drained.
-  bool Pop(std::vector<std::uint8_t>& f) {
+  bool Pop(Frame& f) {
     std::unique_lock lock(m_);
     not_empty_.wait(lock, [&] { return !q_.empty() || closed_ || done_; });
     if (q_.empty()) return false;
@@ -135,7 +148,7 @@ class FrameQueue {
  private:
   std::mutex m_;
   std::condition_variable not_full_, not_empty_;
-  std::deque<std::vector<std::uint8_t>> q_;
+  std::deque<Frame> q_;
   std::vector<std::vector<std::uint8_t>> free_;
   size_t capacity_;
   bool closed_ = false, done_ = false;
@@ -189,8 +202,40 @@ CaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
   return o;
 }
 
+struct CaptureSession::Sound {
+  struct Playing {
+    std::shared_ptr<engine::AudioClip> clip;
+    float time = 0, volume = 1;
+    bool loop = false;
+  };
+  int rate = 0, channels = 0;
+  std::int64_t frames = 0;
+  std::unordered_map<const engine::AudioSource*, Playing> last;
+  std::vector<float> pending;
+
+  // Adds n samples of the clip from `start` seconds at the volume; a looped clip wraps.
+  void Mix(float* out, int n, const engine::AudioClip& clip, float start, float volume,
+           bool loop) const {
+    const Mix_Chunk* c = clip.chunk();
+    const auto* pcm = reinterpret_cast<const std::int16_t*>(c->abuf);
+    const std::int64_t count = c->alen / (2 * channels);
+    if (count <= 0) return;
+    std::int64_t pos = std::llround(static_cast<double>(start) * rate);
+    for (int i = 0; i < n; ++i, ++pos) {
+      if (pos >= count) {
+        if (!loop) break;
+        pos %= count;
+      }
+      const float l = pcm[pos * channels] / 32768.0f;
+      const float r = channels > 1 ? pcm[pos * channels + 1] / 32768.0f : l;
+      out[2 * i] += l * volume;
+      out[2 * i + 1] += r * volume;
+    }
+  }
+};
+
 CaptureSession::CaptureSession(const CaptureOptions& o, MouseRecords records)
-    : dt_(1.0f / static_cast<float>(o.fps)) {
+    : dt_(1.0f / static_cast<float>(o.fps)), fps_(o.fps), sound_(std::make_unique<Sound>()) {
   const float duration = Duration(records);
   engine::Application::set_contentPath(o.content);
   // The finger shows only in the authoring mode.
@@ -213,6 +258,14 @@ CaptureSession::CaptureSession(const CaptureOptions& o, MouseRecords records)
   if (!(speed > 0))
     throw CaptureInputError("the recorder's MouseSimulateSpeed must be positive for a capture");
   UserMouseRecorder::PlayOnStart(std::move(records));
+  // The mixer on the silent driver decodes the clips; their samples are what we mix.
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (engine::audio::EnsureOpen() && Mix_QuerySpec(&freq, &format, &channels) &&
+      format == AUDIO_S16SYS && (channels == 1 || channels == 2)) {
+    sound_->rate = freq;
+    sound_->channels = channels;
+  }
   // The first frame starts playback and advances its clock by one unscaled frame; later frames by
   // one scaled frame. The last sample is seen by the updates of the frame after its consumption.
   const float rest = std::max(0.0f, duration - dt_);
@@ -236,6 +289,45 @@ CaptureSession::~CaptureSession() {
 void CaptureSession::StepFrame() {
   rt_->Step(dt_);
   if (std::string err = rt_->TakeLoadError(); !err.empty()) throw CaptureInputError(err);
+  MixStep();
+}
+
+int CaptureSession::audioRate() const {
+  return sound_->rate;
+}
+
+std::vector<float> CaptureSession::TakeAudio() {
+  return std::exchange(sound_->pending, {});
+}
+
+void CaptureSession::MixStep() {
+  Sound& s = *sound_;
+  if (s.rate == 0) return;
+  // This frame's share of samples; the sum over frames stays exact for any frame rate.
+  const std::int64_t k = s.frames++;
+  const int n = static_cast<int>((k + 1) * s.rate / fps_ - k * s.rate / fps_);
+  const size_t base = s.pending.size();
+  s.pending.resize(base + 2 * static_cast<size_t>(n), 0.0f);
+  float* out = s.pending.data() + base;
+  std::unordered_map<const engine::AudioSource*, Sound::Playing> now;
+  for (engine::AudioSource* src : engine::FindObjectsByType<engine::AudioSource>()) {
+    const auto& clip = src->clip();
+    if (!src->isPlaying() || !clip || !clip->chunk()) continue;
+    Sound::Playing p{clip, src->time(), src->volume(), src->loop()};
+    // From where it was a frame ago, or from where it started during this frame.
+    float start = std::max(0.0f, p.time - dt_);
+    if (auto it = s.last.find(src);
+        it != s.last.end() && it->second.clip == clip && (it->second.time <= p.time || p.loop))
+      start = it->second.time;
+    s.Mix(out, n, *clip, start, p.volume, p.loop);
+    now.emplace(src, std::move(p));
+  }
+  // A clip that ended during this frame still sounds up to its end.
+  for (const auto& [src, was] : s.last)
+    if (!now.count(src) && !was.loop) s.Mix(out, n, *was.clip, was.time, was.volume, false);
+  s.last = std::move(now);
+  for (size_t i = base; i < s.pending.size(); ++i)
+    s.pending[i] = std::clamp(s.pending[i], -1.0f, 1.0f);
 }
 
 void CaptureSession::DrawFrame() {
@@ -276,15 +368,20 @@ CaptureReport Export(const CaptureOptions& o, bool progress) {
                         ("." + target.filename().string() + ".part-" + std::to_string(::getpid()));
   std::unique_ptr<VideoEncoder> encoder;
   try {
-    encoder = std::make_unique<VideoEncoder>(temp.string(), o.out, o.width, o.height, o.fps);
+    encoder = std::make_unique<VideoEncoder>(temp.string(), o.out, o.width, o.height, o.fps,
+                                             session.audioRate());
   } catch (const VideoError& e) {
     std::error_code ec;
     fs::remove(temp, ec);
     throw std::runtime_error(o.out + ": " + e.what());
   }
-  if (progress)
-    std::fprintf(stderr, "capture: %d frames; sound is not captured offline, the video is silent\n",
-                 total);
+  if (progress) {
+    if (encoder->hasAudio())
+      std::fprintf(stderr, "capture: %d frames, with the game's sound\n", total);
+    else
+      std::fprintf(stderr, "capture: %d frames; no sound mixer opened, the video is silent\n",
+                   total);
+  }
   if (progress && encoder->fallback())
     std::fprintf(stderr, "capture: no H.264 encoder here; encoding %s instead\n",
                  encoder->codecName().c_str());
@@ -293,20 +390,21 @@ CaptureReport Export(const CaptureOptions& o, bool progress) {
   std::atomic<int> encoded{0};
   std::string encodeError;
   std::thread encoderThread([&] {
-    std::vector<std::uint8_t> f;
+    Frame f;
     try {
       while (queue.Pop(f)) {
-        encoder->Encode(f.data());
+        encoder->Encode(f.px.data());
+        encoder->EncodeAudio(f.sound.data(), static_cast<int>(f.sound.size() / 2));
         const int n = ++encoded;
         if (!o.framesDir.empty()) {
           char name[32];
           std::snprintf(name, sizeof name, "frame_%06d.png", n);
           std::string why;
-          if (!engine::WritePng((fs::path(o.framesDir) / name).string(), f, o.width, o.height,
+          if (!engine::WritePng((fs::path(o.framesDir) / name).string(), f.px, o.width, o.height,
                                 &why))
             throw VideoError(o.framesDir + "/" + name + ": " + why);
         }
-        queue.Recycle(std::move(f));
+        queue.Recycle(std::move(f.px));
       }
       encoder->Finish();
     } catch (const std::exception& e) {
@@ -317,8 +415,8 @@ CaptureReport Export(const CaptureOptions& o, bool progress) {
 
   auto lastDraw = std::chrono::steady_clock::now() - std::chrono::seconds(1);
   auto handOver = [&] {
-    std::vector<std::uint8_t> f = queue.Buffer();
-    if (!session.TakeFrame(f)) throw std::runtime_error("cannot read a frame back");
+    Frame f{queue.Buffer(), session.TakeAudio()};
+    if (!session.TakeFrame(f.px)) throw std::runtime_error("cannot read a frame back");
     return queue.Push(std::move(f));
   };
   std::exception_ptr renderError;

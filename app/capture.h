@@ -1,6 +1,7 @@
 #pragma once
 // Offline export of a recording to video: the recording is replayed in an offscreen window at a
-// fixed frame duration, exactly as P plays it, with the finger shown, and every frame is encoded.
+// fixed frame duration, exactly as P plays it, with the finger shown, and every frame is encoded,
+// with the game's sound mixed from the clips its sources play.
 // Rendering runs on the calling thread, encoding on its own; pixels come back through pixel
 // buffer objects so the copy of one frame overlaps the work on the next.
 //
@@ -58,10 +59,21 @@ class CaptureSession {
   // The oldest queued frame's pixels (RGBA, bottom row first); false when none is queued.
   bool TakeFrame(std::vector<std::uint8_t>& rgba);
 
+  // The game's sound: the mixer's sample rate, or 0 when no mixer could open (a silent video).
+  int audioRate() const;
+  // The sound of the frames stepped since the last call, as interleaved stereo: every playing
+  // source's clip from where it was to where it is now, at its volume, mixed.
+  std::vector<float> TakeAudio();
+
  private:
+  struct Sound;
+  void MixStep();
+
   std::unique_ptr<engine::Runtime> rt_;
   float dt_;
+  int fps_;
   int total_ = 0;
+  std::unique_ptr<Sound> sound_;
 };
 
 struct CaptureReport {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,6 +31,11 @@ struct VideoEncoder::Impl {
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
+  AVCodecContext* audio = nullptr;
+  AVStream* audio_stream = nullptr;
+  AVFrame* audio_frame = nullptr;
+  std::vector<float> audio_pending;  // interleaved stereo, less than one encoder frame
+  int64_t audio_pts = 0;
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   SwsContext* sws = nullptr;
@@ -44,20 +50,44 @@ struct VideoEncoder::Impl {
     if (packet) av_packet_free(&packet);
     if (frame) av_frame_free(&frame);
     if (codec) avcodec_free_context(&codec);
+    if (audio_frame) av_frame_free(&audio_frame);
+    if (audio) avcodec_free_context(&audio);
     if (format) {
       if (file_open) avio_closep(&format->pb);
       avformat_free_context(format);
     }
   }
 
-  void Drain() {
+  void Drain(AVCodecContext* c, AVStream* st) {
     for (;;) {
-      const int r = avcodec_receive_packet(codec, packet);
+      const int r = avcodec_receive_packet(c, packet);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
       Check(r, "cannot encode a frame");
-      av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-      packet->stream_index = stream->index;
+      av_packet_rescale_ts(packet, c->time_base, st->time_base);
+      packet->stream_index = st->index;
       Check(av_interleaved_write_frame(format, packet), "cannot write a frame");
+    }
+  }
+  void Drain() { Drain(codec, stream); }
+
+  // Encodes whole encoder frames of the pending samples; with pad, the rest too, padded with
+  // silence.
+  void EncodePendingAudio(bool pad) {
+    const int n = audio->frame_size > 0 ? audio->frame_size : 1024;
+    while (audio_pending.size() >= static_cast<size_t>(n) * 2 || (pad && !audio_pending.empty())) {
+      audio_pending.resize(std::max(audio_pending.size(), static_cast<size_t>(n) * 2), 0.0f);
+      Check(av_frame_make_writable(audio_frame), "cannot reuse a sound frame");
+      float* left = reinterpret_cast<float*>(audio_frame->data[0]);
+      float* right = reinterpret_cast<float*>(audio_frame->data[1]);
+      for (int i = 0; i < n; ++i) {
+        left[i] = audio_pending[2 * i];
+        right[i] = audio_pending[2 * i + 1];
+      }
+      audio_pending.erase(audio_pending.begin(), audio_pending.begin() + 2 * n);
+      audio_frame->pts = audio_pts;
+      audio_pts += n;
+      Check(avcodec_send_frame(audio, audio_frame), "cannot encode the sound");
+      Drain(audio, audio_stream);
     }
   }
 };
@@ -67,7 +97,7 @@ bool VideoEncoder::KnowsFormat(const std::string& formatOf) {
 }
 
 VideoEncoder::VideoEncoder(const std::string& path, const std::string& formatOf, int width,
-                           int height, int fps)
+                           int height, int fps, int audioRate)
     : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   // The encoder's own chatter would break the progress bar; errors still show.
@@ -113,6 +143,33 @@ VideoEncoder::VideoEncoder(const std::string& path, const std::string& formatOf,
   m.stream->time_base = m.codec->time_base;
   m.stream->avg_frame_rate = m.codec->framerate;
 
+  if (audioRate > 0) {
+    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!aac) throw VideoError("no AAC encoder in this FFmpeg");
+    m.audio_stream = avformat_new_stream(m.format, nullptr);
+    m.audio = avcodec_alloc_context3(aac);
+    if (!m.audio_stream || !m.audio) throw VideoError("out of memory");
+    m.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    m.audio->sample_rate = audioRate;
+    av_channel_layout_default(&m.audio->ch_layout, 2);
+    m.audio->bit_rate = 160000;
+    m.audio->time_base = AVRational{1, audioRate};
+    if (m.format->oformat->flags & AVFMT_GLOBALHEADER)
+      m.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    Check(avcodec_open2(m.audio, aac, nullptr), "cannot open the AAC encoder");
+    Check(avcodec_parameters_from_context(m.audio_stream->codecpar, m.audio),
+          "cannot set the sound stream");
+    m.audio_stream->time_base = m.audio->time_base;
+    m.audio_frame = av_frame_alloc();
+    if (!m.audio_frame) throw VideoError("out of memory");
+    m.audio_frame->format = AV_SAMPLE_FMT_FLTP;
+    m.audio_frame->sample_rate = audioRate;
+    m.audio_frame->nb_samples = m.audio->frame_size > 0 ? m.audio->frame_size : 1024;
+    Check(av_channel_layout_copy(&m.audio_frame->ch_layout, &m.audio->ch_layout),
+          "cannot set the sound channels");
+    Check(av_frame_get_buffer(m.audio_frame, 0), "cannot make a sound frame");
+  }
+
   Check(avio_open(&m.format->pb, path.c_str(), AVIO_FLAG_WRITE), path + ": cannot be written");
   m.file_open = true;
   AVDictionary* opts = nullptr;
@@ -157,12 +214,28 @@ void VideoEncoder::Encode(const std::uint8_t* rgba) {
   m.Drain();
 }
 
+bool VideoEncoder::hasAudio() const {
+  return impl_->audio != nullptr;
+}
+
+void VideoEncoder::EncodeAudio(const float* stereo, int samples) {
+  Impl& m = *impl_;
+  if (!m.audio || samples <= 0) return;
+  m.audio_pending.insert(m.audio_pending.end(), stereo, stereo + 2 * samples);
+  m.EncodePendingAudio(false);
+}
+
 void VideoEncoder::Finish() {
   Impl& m = *impl_;
   if (m.finished) return;
   m.finished = true;
   Check(avcodec_send_frame(m.codec, nullptr), "cannot finish the video");
   m.Drain();
+  if (m.audio) {
+    m.EncodePendingAudio(true);
+    Check(avcodec_send_frame(m.audio, nullptr), "cannot finish the sound");
+    m.Drain(m.audio, m.audio_stream);
+  }
   Check(av_write_trailer(m.format), "cannot finish the file");
   Check(avio_closep(&m.format->pb), "cannot close the file");
   m.file_open = false;

@@ -17,9 +17,10 @@ class VideoError : public std::runtime_error {
 class VideoEncoder {
  public:
   // Writes to `path` in the container named by `formatOf` (a file name such as "x.mp4"); width
-  // and height must be even. Throws VideoError.
-  VideoEncoder(const std::string& path, const std::string& formatOf, int width, int height,
-               int fps);
+  // and height must be even. With an audio rate (samples a second), the file also gets an AAC
+  // stereo track, fed by EncodeAudio. Throws VideoError.
+  VideoEncoder(const std::string& path, const std::string& formatOf, int width, int height, int fps,
+               int audioRate = 0);
   ~VideoEncoder();
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
@@ -30,7 +31,10 @@ class VideoEncoder {
 
   // One frame of RGBA rows, bottom row first (as the renderer reads them back). Throws VideoError.
   void Encode(const std::uint8_t* rgba);
-  // Drains the encoder and writes the file's index. Throws VideoError.
+  // Interleaved stereo samples in [-1, 1] that follow the last ones given. Throws VideoError.
+  void EncodeAudio(const float* stereo, int samples);
+  bool hasAudio() const;
+  // Drains the encoders and writes the file's index. Throws VideoError.
   void Finish();
 
   // Whether a container can be told from a file name.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 }
 
 #include "tests/app/run_command.h"
@@ -64,7 +66,27 @@ struct VideoInfo {
   int width = 0, height = 0, frames = 0;
   double seconds = 0;
   std::string codec;
+  // The sound track, decoded: its codec, length and loudest sample.
+  std::string audioCodec;
+  double audioSeconds = 0;
+  float audioPeak = 0;
 };
+
+// Decodes an audio packet and raises the peak (planar or packed float samples).
+void Listen(AVCodecContext* dec, const AVPacket* p, AVFrame* f, VideoInfo& v) {
+  if (avcodec_send_packet(dec, p) < 0) return;
+  while (avcodec_receive_frame(dec, f) == 0) {
+    const int ch = f->ch_layout.nb_channels;
+    const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(f->format));
+    if (f->format == AV_SAMPLE_FMT_FLTP || f->format == AV_SAMPLE_FMT_FLT)
+      for (int c = 0; c < (planar ? ch : 1); ++c) {
+        const auto* x = reinterpret_cast<const float*>(f->data[c]);
+        for (int i = 0; i < f->nb_samples * (planar ? 1 : ch); ++i)
+          v.audioPeak = std::max(v.audioPeak, std::fabs(x[i]));
+      }
+    v.audioSeconds += static_cast<double>(f->nb_samples) / f->sample_rate;
+  }
+}
 
 VideoInfo Probe(const std::string& file) {
   VideoInfo v;
@@ -78,11 +100,28 @@ VideoInfo Probe(const std::string& file) {
     v.height = st->codecpar->height;
     v.codec = avcodec_get_name(st->codecpar->codec_id);
     v.seconds = st->duration * av_q2d(st->time_base);
+    const int a = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    AVCodecContext* dec = nullptr;
+    if (a >= 0) {
+      v.audioCodec = avcodec_get_name(fmt->streams[a]->codecpar->codec_id);
+      const AVCodec* codec = avcodec_find_decoder(fmt->streams[a]->codecpar->codec_id);
+      dec = codec ? avcodec_alloc_context3(codec) : nullptr;
+      if (dec && (avcodec_parameters_to_context(dec, fmt->streams[a]->codecpar) < 0 ||
+                  avcodec_open2(dec, codec, nullptr) < 0))
+        avcodec_free_context(&dec);
+    }
     AVPacket* p = av_packet_alloc();
+    AVFrame* f = av_frame_alloc();
     while (av_read_frame(fmt, p) >= 0) {
       if (p->stream_index == s) ++v.frames;
+      if (dec && p->stream_index == a) Listen(dec, p, f, v);
       av_packet_unref(p);
     }
+    if (dec) {
+      Listen(dec, nullptr, f, v);
+      avcodec_free_context(&dec);
+    }
+    av_frame_free(&f);
     av_packet_free(&p);
   }
   avformat_close_input(&fmt);
@@ -108,6 +147,10 @@ TEST(CaptureTest, ARecordingBecomesAVideoOfTheExpectedSizeFramesAndDuration) {
   EXPECT_EQ(v.height, 320);
   EXPECT_EQ(v.frames, 31);
   EXPECT_NEAR(v.seconds, 31.0 / 30, 1.0 / 30);
+  // The stage's music and the two picks, mixed in: a sound track as long as the video.
+  EXPECT_EQ(v.audioCodec, "aac");
+  EXPECT_NEAR(v.audioSeconds, 31.0 / 30, 0.05);
+  EXPECT_GT(v.audioPeak, 0.05f);
   int pngs = 0;
   for (const auto& e : fs::directory_iterator(dir / "frames"))
     pngs += e.path().extension() == ".png";

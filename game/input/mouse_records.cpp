@@ -113,6 +113,11 @@ MouseRecords ReadRecordsJson(const std::string& text, const std::string& file) {
     std::string what = e.what();
     if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
     Fail(file, "", "malformed JSON: " + what);
+  } catch (const nlohmann::json::out_of_range& e) {
+    // A number beyond the range of a double ("number overflow parsing '1e400'").
+    std::string what = e.what();
+    if (auto p = what.find("parsing "); p != std::string::npos) what = what.substr(p + 8);
+    Fail(file, "", "the number " + what.substr(0, 42) + " is beyond the range of a double");
   }
   ExpectObject(root, file, "");
   MouseRecords out;

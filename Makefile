@@ -34,7 +34,7 @@ fuzz: deps
 bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+	@bench/run build/release
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

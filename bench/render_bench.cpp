@@ -77,6 +77,13 @@ void ColdStartsToFirstFrame(benchmark::State& state, BuildScene build) {
   }
 }
 
+// The baseline to subtract from the cold starts below: the display, an empty runtime and an empty
+// frame, without any scene.
+void BM_ColdStartDisplayOnly(benchmark::State& state) {
+  ColdStartsToFirstFrame(state, [](Runtime&) { return true; });
+}
+BENCHMARK(BM_ColdStartDisplayOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
   ColdStartsToFirstFrame(state, [](Runtime&) {
     stress::Build(500);

@@ -89,4 +89,13 @@ static void BM_FrameWithBoundSubscriptions(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithBoundSubscriptions)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The baseline of the one above: the same 5,000 live objects, no subscriptions.
+static void BM_FrameWithTheSameObjectsUnsubscribed(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  engine::Runtime rt;
+  for (int i = 0; i < n / 2; ++i) engine::CreateObject("o");
+  for (auto _ : state) rt.Step(1.0f / 60);
+}
+BENCHMARK(BM_FrameWithTheSameObjectsUnsubscribed)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();

@@ -51,11 +51,18 @@ struct FlightRig {
 
 }  // namespace
 
-// Per-frame cost with every piece in flight (a stage-wide worst case: all ten tweens live).
+// Per-frame cost with every piece in flight, the flights spread evenly over their journey so that
+// each phase (lift, flight, drop, landing spin) is measured for its share of the time; started
+// all at once, every flight would sit in its lift for the whole measurement.
 static void BM_PieceFlightsPerFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  FlightRig rig(n, 1e4f);  // slowed down so that no flight ends during the measurement
-  for (PieceView* v : rig.views) (void)v->PieceMove(PieceMoveType::PickToStock, rig.slot, nullptr);
+  FlightRig rig(n, 1e6f);  // slowed down so that no flight ends during the measurement
+  for (int i = 0; i < n; ++i) {
+    Sequence flight = rig.views[i]->PieceMove(PieceMoveType::PickToStock, rig.slot, nullptr);
+    // Born that much earlier, its first step takes it there (the last keeps a margin of 0.1 %,
+    // days of game time at this rate).
+    flight.core()->birth -= flight.Duration() * 0.999 * (i + 0.5) / n;
+  }
   rig.rt.Step(kFrame);
   for (auto _ : state) rig.rt.Step(kFrame);
   state.counters["flights"] = n;
@@ -98,7 +105,11 @@ void PlayFrames(benchmark::State& state, bool stress) {
       at = torvane_test::NextTapPoint();
     }
     state.ResumeTiming();
-    if (!at) break;
+    if (!at) {
+      // The library allows leaving the loop early only after reporting why.
+      state.SkipWithError("nothing can be tapped, even on a fresh stage");
+      break;
+    }
     torvane_test::Tap(rig.rt, *at, kFrame);
     for (int i = 2; i < kFramesPerTap; ++i) rig.rt.Step(kFrame);
     frames += kFramesPerTap;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/type_registry.h"
+
 namespace Shared::OrvInput {
 
 namespace {
@@ -107,17 +109,12 @@ std::string WriteRecordsJson(const MouseRecords& records) {
 MouseRecords ReadRecordsJson(const std::string& text, const std::string& file) {
   nlohmann::json root;
   try {
-    root = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // The library's message starts with its own error code; keep the part that says where.
+    root = engine::ParseJson(text, file);
+  } catch (const engine::ContentError& e) {
+    // "file: what", where what says where (a number beyond double range included).
     std::string what = e.what();
-    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-    Fail(file, "", "malformed JSON: " + what);
-  } catch (const nlohmann::json::out_of_range& e) {
-    // A number beyond the range of a double ("number overflow parsing '1e400'").
-    std::string what = e.what();
-    if (auto p = what.find("parsing "); p != std::string::npos) what = what.substr(p + 8);
-    Fail(file, "", "the number " + what.substr(0, 42) + " is beyond the range of a double");
+    if (what.rfind(file + ": ", 0) == 0) what.erase(0, file.size() + 2);
+    Fail(file, "", what);
   }
   ExpectObject(root, file, "");
   MouseRecords out;

@@ -155,8 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Truncated", R"({"ClickRecords": [{"Time": 0,)",
                 "/: malformed JSON: parse error at line 1, column 30: syntax error while parsing "
                 "object key - unexpected end of input; expected string literal"},
-        BadFile{"NumberBeyondDouble", R"({"ClickRecords": [{"Time": 1e400}], "MoveRecords": []})",
-                "/: the number '1e400' is beyond the range of a double"},
+        BadFile{"NumberBeyondDouble",
+                R"({"ClickRecords": [{"Time": 1e400, "IsLeftDown": true}], "MoveRecords": []})",
+                "/: line 1, column 28: the number 1e400 is beyond the range of a double"},
         BadFile{"RootArray", "[]", "/: expected an object, found an array"},
         BadFile{"NoMoves", R"({"ClickRecords": []})", "/: missing member \"MoveRecords\""},
         BadFile{"ClicksNotArray", R"({"ClickRecords": {}, "MoveRecords": []})",

@@ -99,7 +99,12 @@ function(torvane_tests name dir)
   if(T_GL)
     target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common/gl_suite.cpp)
   endif()
+  # One variable per property: the discovered tests' properties are a flat list, so a list value
+  # would keep only its first entry. A test that hangs fails after two minutes instead of
+  # holding up the run.
   gtest_discover_tests(test_${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen"
+                                  ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy"
+                                  TIMEOUT 120
                        DISCOVERY_TIMEOUT 60)
 endfunction()

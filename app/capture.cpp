@@ -413,6 +413,8 @@ CaptureReport Export(const CaptureOptions& o, bool progress) {
     }
   });
 
+  // Redrawn in place on a terminal; a log gets only the lines before and after.
+  const bool bar = progress && ::isatty(STDERR_FILENO);
   auto lastDraw = std::chrono::steady_clock::now() - std::chrono::seconds(1);
   auto handOver = [&] {
     Frame f{queue.Buffer(), session.TakeAudio()};
@@ -428,7 +430,8 @@ CaptureReport Export(const CaptureOptions& o, bool progress) {
       const auto now = std::chrono::steady_clock::now();
       if (progress && now - lastDraw > std::chrono::milliseconds(100)) {
         lastDraw = now;
-        DrawProgress(encoded, total, std::chrono::duration<double>(now - start).count(), false);
+        if (bar)
+          DrawProgress(encoded, total, std::chrono::duration<double>(now - start).count(), false);
       }
     }
     while (!g_interrupted && session.queued() > 0 && handOver()) {
@@ -445,7 +448,7 @@ CaptureReport Export(const CaptureOptions& o, bool progress) {
   std::error_code ec;
   if (g_interrupted || renderError || !encodeError.empty()) {
     fs::remove(temp, ec);
-    if (progress) std::fputc('\n', stderr);
+    if (bar) std::fputc('\n', stderr);
     if (g_interrupted) throw CaptureInterrupted("interrupted; " + o.out + " was not written");
     if (renderError) std::rethrow_exception(renderError);
     throw std::runtime_error(o.out + ": " + encodeError);
@@ -460,7 +463,7 @@ CaptureReport Export(const CaptureOptions& o, bool progress) {
   r.videoSeconds = static_cast<double>(r.frames) / o.fps;
   r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.codec = codec;
-  if (progress) DrawProgress(r.frames, total, r.wallSeconds, true);
+  if (bar) DrawProgress(r.frames, total, r.wallSeconds, true);
   return r;
 }
 

@@ -18,7 +18,8 @@ constexpr float kBannerW = 320, kBannerH = 50, kMRecW = 300, kMRecH = 250;
 constexpr float kCloseSize = 40, kCloseMargin = 12;
 }  // namespace
 
-AdLayout LayoutAd(AdFormat format, AdPosition anchor, int screenWidth, int screenHeight) {
+AdLayout LayoutAd(AdFormat format, AdPosition anchor, int screenWidth, int screenHeight,
+                  Rect safe) {
   const float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
   AdLayout l;
   // Points as the UI scales them: a 360 x 640 point phone at any pixel size.
@@ -26,7 +27,7 @@ AdLayout LayoutAd(AdFormat format, AdPosition anchor, int screenWidth, int scree
   if (format == AdFormat::Interstitial || format == AdFormat::Rewarded) {
     l.frame = Rect{0, 0, w, h};
     const float s = kCloseSize * l.scale, m = kCloseMargin * l.scale;
-    l.close = Rect{w - m - s, h - m - s, s, s};
+    l.close = Rect{safe.xMax() - m - s, safe.yMax() - m - s, s, s};
     return l;
   }
   const float aw = (format == AdFormat::Banner ? kBannerW : kMRecW) * l.scale;
@@ -47,10 +48,19 @@ AdLayout LayoutAd(AdFormat format, AdPosition anchor, int screenWidth, int scree
     row = 2;
     col = a - 6;
   }
-  const float x = col == 0 ? 0 : col == 1 ? (w - aw) / 2 : w - aw;
-  const float y = row == 0 ? h - ah : row == 1 ? (h - ah) / 2 : 0;
+  const float x = col == 0 ? safe.x : col == 1 ? safe.center().x - aw / 2 : safe.xMax() - aw;
+  const float y = row == 0 ? safe.yMax() - ah : row == 1 ? safe.center().y - ah / 2 : safe.y;
   l.frame = Rect{x, y, aw, ah};
   return l;
+}
+
+AdLayout LayoutAd(AdFormat format, AdPosition anchor, int screenWidth, int screenHeight) {
+  return LayoutAd(format, anchor, screenWidth, screenHeight,
+                  Rect{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
+}
+
+AdLayout LayoutAdOnScreen(AdFormat format, AdPosition anchor) {
+  return LayoutAd(format, anchor, Screen::width(), Screen::height(), Screen::safeArea());
 }
 
 AdMediation::AdMediation() {
@@ -75,10 +85,9 @@ AdMediation::~AdMediation() {
 
 bool AdMediation::Covers(Vector2 p) const {
   if (shown_) return true;
-  const int w = Screen::width(), h = Screen::height();
   for (const auto* list : {&banners_, &mrecs_})
     for (const auto& [id, b] : *list)
-      if (b.visible && LayoutAd(b.format, b.position, w, h).frame.Contains(p)) return true;
+      if (b.visible && LayoutAdOnScreen(b.format, b.position).frame.Contains(p)) return true;
   return false;
 }
 
@@ -130,8 +139,7 @@ bool AdMediation::interactive() const {
 
 void AdMediation::HandleClicks() {
   if (!Input::GetMouseButtonDown(0)) return;
-  const AdLayout l =
-      LayoutAd(shown_->format, AdPosition::Centered, Screen::width(), Screen::height());
+  const AdLayout l = LayoutAdOnScreen(shown_->format, AdPosition::Centered);
   const Vector3 m = Input::mousePosition();
   const bool has_close = shown_->format != AdFormat::Rewarded || countdown() <= 0;
   if (has_close && l.close.Contains(Vector2{m.x, m.y}))

@@ -116,8 +116,13 @@ struct AdLayout {
   float scale = 1;  // pixels per point, as the UI scales
 };
 // Banners are 320 x 50 points and rectangles 300 x 250, at their anchor inside the safe area;
-// full-screen ads cover the screen.
+// full-screen ads cover the screen, with the close button inside the safe area.
+AdLayout LayoutAd(AdFormat format, AdPosition anchor, int screenWidth, int screenHeight,
+                  Rect safeArea);
+// The same with the whole screen safe.
 AdLayout LayoutAd(AdFormat format, AdPosition anchor, int screenWidth, int screenHeight);
+// The same on the current screen and its safe area.
+AdLayout LayoutAdOnScreen(AdFormat format, AdPosition anchor);
 
 class AdMediation : public Service {
  public:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/resources.h"
+#include "engine/platform/screen.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
 #include "engine/sdk/sdk.h"
@@ -60,7 +61,7 @@ const Color kPaper{0.95f, 0.95f, 0.93f, 1};
 const Color kAccent{0.98f, 0.76f, 0.18f, 1};
 
 void DrawPlacement(Graphics& g, const FrameInfo& f, AdFormat format, AdPosition anchor) {
-  const AdLayout l = LayoutAd(format, anchor, f.width, f.height);
+  const AdLayout l = LayoutAd(format, anchor, f.width, f.height, Screen::safeArea());
   const Rect r = l.frame;
   Fill(g, f, r, kPaper);
   Frame(g, f, r, std::max(1.0f, l.scale), kInk);
@@ -80,7 +81,8 @@ void DrawPlacement(Graphics& g, const FrameInfo& f, AdFormat format, AdPosition 
 void DrawFullScreen(Graphics& g, const FrameInfo& f, const AdMediation& ads) {
   const auto& s = *ads.shown();
   const bool video = s.format == AdFormat::Rewarded;
-  const AdLayout l = LayoutAd(s.format, AdPosition::Centered, f.width, f.height);
+  const AdLayout l =
+      LayoutAd(s.format, AdPosition::Centered, f.width, f.height, Screen::safeArea());
   const float k = l.scale;
   Fill(g, f, l.frame, Color{0.07f, 0.08f, 0.11f, 0.97f});
   const Vector2 c = l.frame.center();

@@ -200,6 +200,15 @@ TEST(AdLayoutTest, PlacementsSitAtTheirAnchorsScaledLikeTheUI) {
     EXPECT_FLOAT_EQ(l.frame.width, c.frame.width);
     EXPECT_FLOAT_EQ(l.frame.height, c.frame.height);
   }
+  // A notch above and a home bar below: placements and the close button keep inside.
+  const Rect safe{0, 102, 1080, 1716};
+  EXPECT_FLOAT_EQ(LayoutAd(AdFormat::Banner, AdPosition::BottomCenter, 1080, 1920, safe).frame.y,
+                  102);
+  EXPECT_FLOAT_EQ(LayoutAd(AdFormat::Banner, AdPosition::TopCenter, 1080, 1920, safe).frame.yMax(),
+                  1818);
+  const AdLayout inset = LayoutAd(AdFormat::Interstitial, AdPosition::Centered, 1080, 1920, safe);
+  EXPECT_FLOAT_EQ(inset.frame.height, 1920) << "the panel still covers the whole screen";
+  EXPECT_LE(inset.close.yMax(), 1818);
   const AdLayout full = LayoutAd(AdFormat::Rewarded, AdPosition::Centered, 540, 960);
   EXPECT_TRUE(full.frame.Contains(full.close.center()));
   EXPECT_GT(full.close.x, 540 / 2) << "the close button sits top right";

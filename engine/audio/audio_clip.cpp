@@ -13,17 +13,60 @@ namespace engine {
 AudioClip::AudioClip(std::string name, Mix_Chunk* chunk, float length)
     : name_(std::move(name)), chunk_(chunk), length_(length) {}
 
+AudioClip::AudioClip(std::string name, Mix_Music* music, std::string file, float length)
+    : name_(std::move(name)),
+      chunk_(nullptr),
+      music_(music),
+      file_(std::move(file)),
+      length_(length) {}
+
 AudioClip::~AudioClip() {
+  if (music_) audio::ForgetMusic(music_);
   if (chunk_) Mix_FreeChunk(chunk_);
+  if (music_) Mix_FreeMusic(music_);
+}
+
+namespace {
+
+Mix_Chunk* Decode(const std::string& file) {
+  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+  if (!chunk) return nullptr;
+  // The mixer keeps the buffer its conversion worked in, several times the sound's size (4.5 MB
+  // for 1.1 MB of music); keep the sound at its exact size.
+  if (chunk->allocated && chunk->alen > 0)
+    if (void* exact = SDL_realloc(chunk->abuf, chunk->alen))
+      chunk->abuf = static_cast<Uint8*>(exact);
+  return chunk;
+}
+
+}  // namespace
+
+Mix_Chunk* AudioClip::chunk() const {
+  if (!chunk_ && music_ && audio::EnsureOpen()) chunk_ = Decode(file_);
+  return chunk_;
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file) {
   if (!audio::EnsureOpen()) return nullptr;
-  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+  const std::filesystem::path path(file);
+  if (path.parent_path().filename() == "BGM") {
+    if (Mix_Music* music = Mix_LoadMUS(file.c_str())) {
+      const double seconds = Mix_MusicDuration(music);
+      return std::make_shared<AudioClip>(path.stem().string(), music, file,
+                                         seconds > 0 ? static_cast<float>(seconds) : 0.0f);
+    }
+    // A file the stream cannot read is tried whole, as any other sound.
+  }
+  Mix_Chunk* chunk = Decode(file);
   if (!chunk) {
     Log::Warning(file + ": cannot read the sound (" + Mix_GetError() + ")");
     return nullptr;
   }
+  // The mixer keeps the buffer its conversion worked in, several times the sound's size (4.5 MB
+  // for 1.1 MB of music); keep the sound at its exact size.
+  if (chunk->allocated && chunk->alen > 0)
+    if (void* exact = SDL_realloc(chunk->abuf, chunk->alen))
+      chunk->abuf = static_cast<Uint8*>(exact);
   int freq = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&freq, &format, &channels);

@@ -6,12 +6,17 @@
 #include <string>
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
 
+// Music (a sound under a "BGM" folder) is streamed from its file while it plays instead of being
+// decoded whole.
 class AudioClip {
  public:
   AudioClip(std::string name, Mix_Chunk* chunk, float length);
+  // A streamed clip; its samples are decoded whole only if someone asks for chunk().
+  AudioClip(std::string name, Mix_Music* music, std::string file, float length);
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
@@ -20,14 +25,19 @@ class AudioClip {
   const std::string& name() const { return name_; }
   // Seconds of sound.
   float length() const { return length_; }
-  Mix_Chunk* chunk() const { return chunk_; }
+  // The decoded samples, at the mixer's format (decoded on first use for a streamed clip).
+  Mix_Chunk* chunk() const;
+  // The stream of a streamed clip, else null.
+  Mix_Music* music() const { return music_; }
 
   // Reads a sound file; null (and a warning) when it cannot be read or no mixer opens.
   static std::shared_ptr<AudioClip> LoadFile(const std::string& file);
 
  private:
   std::string name_;
-  Mix_Chunk* chunk_;
+  mutable Mix_Chunk* chunk_;
+  Mix_Music* music_ = nullptr;
+  std::string file_;
   float length_;
 };
 

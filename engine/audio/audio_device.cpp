@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct Device {
   bool audible = false;
   std::string driver;
   std::vector<int> free_channels;
+  const void* music_owner = nullptr;
+  Mix_Music* music = nullptr;
   int next_channel = 0;
   int generation = 0;
 };
@@ -129,6 +132,9 @@ void Close() {
   Device& d = D();
   if (!d.open) return;
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  d.music_owner = nullptr;
+  d.music = nullptr;
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   d.open = d.audible = false;
@@ -140,6 +146,46 @@ void Close() {
 
 int Generation() {
   return D().generation;
+}
+
+void PlayMusic(const void* owner, Mix_Music* music, bool loop, float volume) {
+  Device& d = D();
+  if (!d.open || !music) return;
+  Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+  Mix_PlayMusic(music, loop ? -1 : 1);
+  d.music_owner = owner;
+  d.music = music;
+}
+
+bool OwnsMusic(const void* owner) {
+  return D().open && owner && D().music_owner == owner;
+}
+
+void StopMusic(const void* owner) {
+  if (!OwnsMusic(owner)) return;
+  Mix_HaltMusic();
+  D().music_owner = nullptr;
+  D().music = nullptr;
+}
+
+void PauseMusic(const void* owner, bool paused) {
+  if (!OwnsMusic(owner)) return;
+  if (paused)
+    Mix_PauseMusic();
+  else
+    Mix_ResumeMusic();
+}
+
+void SetMusicVolume(const void* owner, float volume) {
+  if (OwnsMusic(owner)) Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+}
+
+void ForgetMusic(Mix_Music* music) {
+  Device& d = D();
+  if (!d.open || d.music != music) return;
+  Mix_HaltMusic();
+  d.music_owner = nullptr;
+  d.music = nullptr;
 }
 
 int AcquireChannel() {

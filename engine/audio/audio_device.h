@@ -6,6 +6,8 @@
 
 #include <string>
 
+typedef struct _Mix_Music Mix_Music;
+
 namespace engine::audio {
 
 // Whether sources are heard. Off by default (headless runs, tests); the window turns it on.
@@ -24,6 +26,16 @@ void Close();
 
 // Changes each time the mixer opens; channels of an older generation are gone.
 int Generation();
+
+// The one music stream the mixer plays: started for an owner (a source), which alone may change
+// or stop it. Another owner starting music takes it over.
+void PlayMusic(const void* owner, Mix_Music* music, bool loop, float volume);
+bool OwnsMusic(const void* owner);
+void StopMusic(const void* owner);
+void PauseMusic(const void* owner, bool paused);
+void SetMusicVolume(const void* owner, float volume);
+// A stream about to be freed: halted if it plays.
+void ForgetMusic(Mix_Music* music);
 
 // A mixer channel for one source; channels are handed out once and reused after Release.
 int AcquireChannel();

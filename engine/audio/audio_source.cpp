@@ -13,6 +13,7 @@ namespace engine {
 
 AudioSource::~AudioSource() {
   ReleaseChannel();
+  audio::StopMusic(this);
   if (Runtime::HasCurrent())
     if (auto* s = Runtime::Current().FindService<audio::AudioService>()) s->Forget(this);
 }
@@ -41,6 +42,7 @@ void AudioSource::set_volume(float v) {
   configured_ = true;
   volume_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
   if (HasChannel()) Mix_Volume(channel_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+  audio::SetMusicVolume(this, volume_);
 }
 
 void AudioSource::set_loop(bool on) {
@@ -63,18 +65,21 @@ void AudioSource::Stop() {
   playing_ = paused_ = false;
   time_ = 0;
   if (was && HasChannel()) Mix_HaltChannel(channel_);
+  if (was) audio::StopMusic(this);
 }
 
 void AudioSource::Pause() {
   if (!playing_ || paused_) return;
   paused_ = true;
   if (HasChannel()) Mix_Pause(channel_);
+  audio::PauseMusic(this, true);
 }
 
 void AudioSource::UnPause() {
   if (!playing_ || !paused_) return;
   paused_ = false;
   if (HasChannel()) Mix_Resume(channel_);
+  audio::PauseMusic(this, false);
 }
 
 void AudioSource::Advance(float seconds) {
@@ -97,6 +102,7 @@ void AudioSource::Resync() {
   if (!playing_) return;
   Mirror();
   if (paused_ && HasChannel()) Mix_Pause(channel_);
+  if (paused_) audio::PauseMusic(this, true);
 }
 
 bool AudioSource::HasChannel() const {
@@ -104,7 +110,14 @@ bool AudioSource::HasChannel() const {
 }
 
 void AudioSource::Mirror() {
-  if (!playing_ || !clip_ || !clip_->chunk() || !audio::Audible()) return;
+  if (!playing_ || !clip_ || !audio::Audible()) return;
+  if (clip_->music()) {
+    ReleaseChannel();
+    audio::PlayMusic(this, clip_->music(), loop_, volume_);
+    return;
+  }
+  audio::StopMusic(this);
+  if (!clip_->chunk()) return;
   if (!HasChannel()) {
     channel_ = audio::AcquireChannel();
     channel_generation_ = audio::Generation();

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_mixer.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
+#include "tests/common/scratch_dir.h"
 
 using namespace engine;
 
@@ -106,6 +112,62 @@ TEST(AudioDeviceTest, AMissingSoundDeviceFallsBackToTheDummyDriver) {
   EXPECT_TRUE(audio::EnsureOpen());
   EXPECT_EQ(audio::DriverName(), "dummy");
   EXPECT_FALSE(audio::Audible());
+  audio::SetOutputWanted(false);
+  audio::Close();
+  if (old)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// Music streams from its file; its length and (when asked for) its samples are those of the same
+// file decoded whole, and the one music stream follows the source that started it last.
+TEST_F(AudioFixture, MusicStreamsWithTheLengthAndSamplesOfTheWholeSound) {
+  const torvane_test::ScratchDir dir;
+  std::filesystem::copy_file(TORVANE_SOURCE_DIR "/content/Resources/BGM/stage.wav",
+                             dir / "stage.wav");
+  auto whole = AudioClip::LoadFile(dir / "stage.wav");
+  auto music = Resources::Load<AudioClip>("BGM/stage");
+  ASSERT_TRUE(whole && music);
+  EXPECT_EQ(whole->music(), nullptr);
+  ASSERT_NE(music->music(), nullptr);
+  EXPECT_EQ(music->length(), whole->length());
+  ASSERT_NE(music->chunk(), nullptr);
+  ASSERT_EQ(music->chunk()->alen, whole->chunk()->alen);
+  EXPECT_EQ(0, std::memcmp(music->chunk()->abuf, whole->chunk()->abuf, whole->chunk()->alen));
+
+  audio::Close();
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);  // asked for, so heard: a device that plays
+  audio::SetOutputWanted(true);
+  ASSERT_TRUE(audio::EnsureOpen());
+  ASSERT_TRUE(audio::Audible());
+  auto home = Resources::Load<AudioClip>("BGM/home");
+  auto& a = CreateObject("a").AddComponent<AudioSource>();
+  auto& b = CreateObject("b").AddComponent<AudioSource>();
+  a.set_clip(home);
+  a.set_loop(true);
+  a.Play();
+  EXPECT_TRUE(audio::OwnsMusic(&a));
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  b.set_clip(music);
+  b.Play();
+  EXPECT_TRUE(audio::OwnsMusic(&b)) << "the later one takes the stream over";
+  a.Stop();
+  EXPECT_EQ(Mix_PlayingMusic(), 1) << "a source that no longer owns it leaves it alone";
+  b.Pause();
+  EXPECT_EQ(Mix_PausedMusic(), 1);
+  b.UnPause();
+  EXPECT_EQ(Mix_PausedMusic(), 0);
+  b.set_clip(nullptr);
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  a.Play();
+  music.reset();
+  home.reset();  // still held by a
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  a.set_clip(nullptr);  // frees the stream that plays
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
   audio::SetOutputWanted(false);
   audio::Close();
   if (old)

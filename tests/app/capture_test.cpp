@@ -19,6 +19,7 @@ extern "C" {
 }
 
 #include "tests/app/run_command.h"
+#include "tests/common/gl.h"
 #include "tests/common/param_name.h"
 #include "tests/common/scratch_dir.h"
 
@@ -137,6 +138,8 @@ TEST(CaptureTest, ARecordingBecomesAVideoOfTheExpectedSizeFramesAndDuration) {
       Author(record + " --out " + out.string() + " --screen 180x320 --fps 30 " + "--content " +
                  dir.string() + " --frames-dir " + (dir / "frames").string(),
              dir);
+  if (r.status == 1 && r.err.find("cannot render offscreen") != std::string::npos)
+    TORVANE_NO_GL(r.err);
   ASSERT_EQ(r.status, 0) << r.err;
   // 60 samples (frames 2 to 61) span 59/60 s; at 30 fps the replay needs 31 frames, the last
   // of which sees the last sample.
@@ -226,6 +229,8 @@ TEST(CaptureTest, AnInterruptedExportLeavesNothingAtTheTarget) {
       "timeout --preserve-status -s INT 1 " + std::string(TORVANE_AUTHOR_BIN) + " capture " +
       (dir / "long.json").string() + " --out " + out.string() + " --screen 360x640 --content " +
       dir.string() + " 2>&1 >/dev/null");
+  if (r.status == 1 && r.out.find("cannot render offscreen") != std::string::npos)
+    TORVANE_NO_GL(r.out);
   EXPECT_EQ(r.status, 130) << r.out;
   EXPECT_NE(r.out.find("interrupted"), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(out));

@@ -260,6 +260,8 @@ class RunnerBadOutput : public ::testing::TestWithParam<BadOutput> {};
 TEST_P(RunnerBadOutput, OneLineWithTheReasonExitTwo) {
   const auto r = torvane_test::RunCommand(std::string(TORVANE_BIN) + " " + kFixtures +
                                           " --scene Headless --frames 5 " + GetParam().args);
+  if (r.status == 1 && r.out.find("cannot render the screenshot") != std::string::npos)
+    TORVANE_NO_GL(r.out);
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_EQ(r.out, std::string("torvane: ") + GetParam().message + "\n");
 }
@@ -297,6 +299,7 @@ TEST(RunnerTest, AWindowRunStartsQuietlyWithAtMostOneWarningForNoSoundDevice) {
   const auto r = torvane_test::RunCommand(
       std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ") + TORVANE_BIN +
       " --frames 30 2>&1 >/dev/null");
+  if (r.status == 1 && r.out.find("use --headless") != std::string::npos) TORVANE_NO_GL(r.out);
   EXPECT_EQ(r.status, 0) << r.out;
   if (!r.out.empty()) {
     EXPECT_EQ(r.out.rfind("[warning] no sound device (", 0), 0u) << r.out;
@@ -307,16 +310,20 @@ TEST(RunnerTest, AWindowRunStartsQuietlyWithAtMostOneWarningForNoSoundDevice) {
 // A window resumes the stage the player reached and a headless run plays the stage it is told,
 // stage 1 by default, whatever is stored.
 TEST(RunnerTest, AWindowResumesTheStoredStageAndAHeadlessRunPlaysTheStageItIsTold) {
-  const std::string dir = ::testing::TempDir() + "torvane-stages-" +
-                          std::to_string(::testing::UnitTest::GetInstance()->random_seed());
-  std::filesystem::remove_all(dir);
+  const torvane_test::ScratchDir scratch;
+  const std::string dir = scratch.path().string();
   std::filesystem::create_directories(dir + "/torvane");
   std::ofstream(dir + "/torvane/prefs.json") << "{\"Ingame\": 2}\n";
+  std::string no_window;  // the window run's line, when no window could be opened
   auto pieces = [&](const std::string& args) {
     const std::string dump = dir + "/dump.json";
     const auto r = torvane_test::RunCommand(
         "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + dir + " SDL_VIDEODRIVER=offscreen " +
         TORVANE_BIN + " " + args + " --frames 3 --dump-state " + dump + " 2>&1 >/dev/null");
+    if (r.status == 1 && r.out.find("use --headless") != std::string::npos) {
+      no_window = r.out;
+      return -1;
+    }
     EXPECT_EQ(r.status, 0) << args << ": " << r.out;
     std::ifstream in(dump);
     std::stringstream ss;
@@ -332,13 +339,14 @@ TEST(RunnerTest, AWindowResumesTheStoredStageAndAHeadlessRunPlaysTheStageItIsTol
   std::stringstream ss;
   ss << prefs.rdbuf();
   EXPECT_EQ(ss.str(), "{\"Ingame\": 2}\n") << "headless runs store no progress";
-  EXPECT_EQ(pieces(""), stage2) << "the window resumes the stored stage";
+  const int resumed = pieces("");
+  if (!no_window.empty()) TORVANE_NO_GL(no_window);
+  EXPECT_EQ(resumed, stage2) << "the window resumes the stored stage";
   EXPECT_EQ(pieces("--headless"), stage1) << "headless runs read no progress";
 
   const RunResult bad = RunTorvane("--headless --stage 99");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("--stage 99: the game has "), std::string::npos) << bad.err;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

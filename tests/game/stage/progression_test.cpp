@@ -16,6 +16,7 @@
 #include "game/stage/pause_menu.h"
 #include "game/stage/stage_progression.h"
 #include "game/stage/stage_set.h"
+#include "tests/common/scratch_dir.h"
 #include "tests/game/stage/ingame_fixture.h"
 
 using namespace Torvane;
@@ -27,12 +28,7 @@ namespace {
 class KeptFixture : public stage_test::IngameFixture {
  protected:
   KeptFixture() {
-    dir_ = fs::temp_directory_path() /
-           ("torvane-progression-" +
-            std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = scratch_.path();
     oldPrefs_ = engine::Prefs::FilePath();
     engine::Prefs::SetFilePath((dir_ / "prefs.json").string());
     StageProgression::set_keepsProgress(true);
@@ -42,7 +38,6 @@ class KeptFixture : public stage_test::IngameFixture {
     StageProgression::set_keepsProgress(false);
     PlayerSettings::Reset();
     engine::Prefs::SetFilePath(oldPrefs_);
-    fs::remove_all(dir_);
   }
   void Press(engine::KeyCode key) {
     engine::InputFeed::SetKey(key, true);
@@ -57,6 +52,7 @@ class KeptFixture : public stage_test::IngameFixture {
   }
   engine::Button& ButtonAt(const char* path) { return *Find(path).GetComponent<engine::Button>(); }
 
+  const torvane_test::ScratchDir scratch_;
   fs::path dir_;
   std::string oldPrefs_;
 };

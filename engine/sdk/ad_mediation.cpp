@@ -74,13 +74,13 @@ AdMediation::AdMediation() {
   rng_.seed(static_cast<std::uint32_t>(s.GetFloat(setting::kAdSeed, 1)));
   hook_ = Runtime::Current().AddHook(Phase::Update, kDeliverOrder, [this] { Deliver(); });
   // Presses on an ad are the ad's: the game under it does not see them.
-  EventSystem::current().set_cover([this](Vector2 p) { return Covers(p); });
+  cover_ = EventSystem::current().AddCover([this](Vector2 p) { return Covers(p); });
 }
 
 AdMediation::~AdMediation() {
   if (!Runtime::HasCurrent()) return;
   Runtime::Current().RemoveHook(hook_);
-  if (auto* es = Runtime::Current().FindService<EventSystem>()) es->set_cover({});
+  if (auto* es = Runtime::Current().FindService<EventSystem>()) es->RemoveCover(cover_);
 }
 
 bool AdMediation::Covers(Vector2 p) const {

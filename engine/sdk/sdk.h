@@ -235,6 +235,7 @@ class AdMediation : public Service {
   std::vector<Pending> pending_;
   std::uint64_t seq_ = 0;
   Runtime::HookId hook_ = 0;
+  int cover_ = 0;
 
   std::string key_;
   bool init_requested_ = false, initialized_ = false;

@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -26,6 +27,22 @@ EventSystem& EventSystem::current() {
 bool EventSystem::IsPointerOverGameObject() {
   const Vector3 p = Input::mousePosition();
   return current().Covered({p.x, p.y}) || !current().RaycastAll({p.x, p.y}).empty();
+}
+
+int EventSystem::AddCover(Cover cover) {
+  covers_.emplace_back(next_cover_, std::move(cover));
+  return next_cover_++;
+}
+
+void EventSystem::RemoveCover(int id) {
+  std::erase_if(covers_, [id](const auto& c) { return c.first == id; });
+}
+
+bool EventSystem::Covered(Vector2 p) const {
+  if (GUI::pointerCaptured()) return true;
+  for (const auto& [id, cover] : covers_)
+    if (cover(p)) return true;
+  return false;
 }
 
 void EventSystem::Add(Canvas* c) {

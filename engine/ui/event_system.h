@@ -61,11 +61,12 @@ class EventSystem : public Service {
   // The UI-events phase: reads engine::Input and delivers this frame's presses and releases.
   void Process();
 
-  // Something drawn over every canvas (an ad on screen) that takes the presses it covers: they
-  // reach no UI element, and the pointer counts as over one.
+  // Things drawn over every canvas (an ad on screen, the immediate-mode GUI) take the presses
+  // they cover: those reach no UI element, and the pointer counts as over one.
   using Cover = std::function<bool(Vector2 screenPoint)>;
-  void set_cover(Cover cover) { cover_ = std::move(cover); }
-  bool Covered(Vector2 screenPoint) const { return cover_ && cover_(screenPoint); }
+  int AddCover(Cover cover);
+  void RemoveCover(int id);
+  bool Covered(Vector2 screenPoint) const;
 
   // Canvases register while enabled.
   void Add(Canvas* c);
@@ -79,7 +80,8 @@ class EventSystem : public Service {
     Vector2 position{0, 0};
   };
   Press presses_[3];
-  Cover cover_;
+  std::vector<std::pair<int, Cover>> covers_;
+  int next_cover_ = 1;
   Runtime::HookId hook_ = 0;
 };
 

@@ -18,7 +18,10 @@ namespace engine {
 namespace {
 
 struct GuiState {
-  int context = 0;  // the GL context the backend was set up for
+  int context = 0;             // the GL context the backend was set up for
+  bool wants_pointer = false;  // the last drawn frame had the pointer over a GUI window
+  const Runtime* drawn_for = nullptr;
+  int drawn_frame = -1;
   bool failed = false;
   bool in_pass = false;
   int widget = 0;
@@ -78,6 +81,9 @@ bool EnsureImGui() {
       if (b->isActiveAndEnabled()) rt.Call(*b, "OnGUI", [b] { b->OnGUI(); });
     G().in_pass = false;
     ImGui::Render();
+    G().wants_pointer = io.WantCaptureMouse;
+    G().drawn_for = &rt;
+    G().drawn_frame = Time::frameCount();
     glDisable(GL_DEPTH_TEST);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   });
@@ -104,6 +110,13 @@ void Unplace() {
 }
 
 }  // namespace
+
+bool GUI::pointerCaptured() {
+  // Only a GUI drawn for this runtime in the last frame or this one says anything.
+  const GuiState& g = G();
+  return g.wants_pointer && Runtime::HasCurrent() && g.drawn_for == &Runtime::Current() &&
+         Time::frameCount() - g.drawn_frame <= 1;
+}
 
 bool GUI::active() {
   return G().in_pass;

@@ -19,6 +19,9 @@ class GUI {
   static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue);
   // True while OnGUI hooks are running (the only time the calls above draw).
   static bool active();
+  // True when the pointer was over a GUI window in the last drawn frame: presses there are the
+  // GUI's, and the event system gives them to no UI element below.
+  static bool pointerCaptured();
 };
 
 }  // namespace engine

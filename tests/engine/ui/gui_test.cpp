@@ -5,6 +5,10 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/engine/render/gl_fixture.h"
 
 using namespace engine;
@@ -83,6 +87,39 @@ TEST_F(GlFixture, SliderJumpsToAPressAndKeepsItsValueOtherwise) {
   InputFeed::SetMouseButton(0, false);
   rt.Step(1.0f / 60);
   EXPECT_NEAR(panel.value, 135, 10);
+}
+
+// A press on a GUI window is the GUI's: a canvas button under it does not see it, one beside it
+// does.
+TEST_F(GlFixture, APressOnAGuiButtonDoesNotReachTheCanvasBelow) {
+  InstallInputPhase(rt);
+  MakeCamera({0, 0, 0, 1});
+  auto& panel = CreateObject("Panel").AddComponent<Panel>();
+  SceneObject& canvas = CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  SceneObject& b = CreateObject("Button", &canvas.transform());
+  auto& r = b.AddComponent<RectTransform>();
+  r.SetAnchors({0, 0}, {1, 1});
+  r.sizeDelta = {0, 0};
+  b.AddComponent<Image>();
+  int clicks = 0;
+  b.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+  Graphics::current().set_autoRender(true);
+  auto tap = [&](Vector2 at) {
+    InputFeed::MoveMouse(at);
+    rt.Step(1.0f / 60);
+    InputFeed::SetMouseButton(0, true);
+    rt.Step(1.0f / 60);
+    InputFeed::SetMouseButton(0, false);
+    rt.Step(1.0f / 60);
+  };
+  tap({50, kH - 30.0f});  // on the GUI button
+  EXPECT_EQ(panel.clicks, 1);
+  EXPECT_EQ(clicks, 0);
+  tap({150, 20});  // beside it
+  EXPECT_EQ(panel.clicks, 1);
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -215,14 +215,18 @@ TEST(OptionsTest, ParsesEveryFlag) {
 class RunnerStopSignal : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RunnerStopSignal, EndsTheRunWritingTheDump) {
-  const std::string sig = GetParam();
+  const std::string param = GetParam();  // the signal, and whether the run has a window
+  const bool window = param.find("Window") != std::string::npos;
+  const std::string sig = param.substr(0, param.find("Window"));
   const torvane_test::ScratchDir dir;
   const std::string dump = dir / ("stopped_" + sig + ".json");
   // Signal once the game has its handler (bit 15 or 2 of SigCgt), not while it is still starting;
   // a game that ignores the signal is killed after a minute.
   const int bit = sig == "TERM" ? 15 : 2;
   const std::string cmd =
-      std::string(TORVANE_BIN) + " --headless --frames 100000000 --dump-state " + dump +
+      (window ? std::string("env SDL_VIDEODRIVER=offscreen ") + TORVANE_BIN
+              : std::string(TORVANE_BIN) + " --headless") +
+      " --frames 100000000 --dump-state " + dump +
       " 2>&1 >/dev/null & pid=$!\n"
       "for i in $(seq 1000); do\n"
       "  m=$(sed -n 's/^SigCgt:[[:space:]]*//p' /proc/$pid/status)\n"
@@ -238,14 +242,19 @@ TEST_P(RunnerStopSignal, EndsTheRunWritingTheDump) {
       "kill -9 $pid 2>/dev/null; wait $pid";
   const auto r = torvane_test::RunCommand(cmd);
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.rfind("torvane: headless run stopped by SIG" + sig + " after ", 0), 0u) << r.out;
-  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "exactly one line: " << r.out;
+  if (!window) {
+    EXPECT_EQ(r.out.rfind("torvane: headless run stopped by SIG" + sig + " after ", 0), 0u)
+        << r.out;
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "exactly one line: " << r.out;
+  }
   std::ifstream in(dump);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("\"gameState\""), std::string::npos) << "the dump was written";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, RunnerStopSignal, ::testing::Values("TERM", "INT"));
+INSTANTIATE_TEST_SUITE_P(Signals, RunnerStopSignal,
+                         ::testing::Values("TERM", "INT", "TERMWindow", "INTWindow"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // An output that cannot be written is one line with the reason, exit 2, whatever the output.
 struct BadOutput {

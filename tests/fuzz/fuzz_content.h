@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include <stdlib.h>
 
@@ -21,7 +23,7 @@ namespace fs = std::filesystem;
 // shipped files, Resources links the shipped folder. Logging goes nowhere (it only slows runs).
 inline const fs::path& ContentDir() {
   static const fs::path dir = [] {
-    char tmpl[] = "/tmp/torvane-fuzz-XXXXXX";
+    static char tmpl[] = "/tmp/torvane-fuzz-XXXXXX";  // outlives the path, for the clean-up
     const fs::path d = ::mkdtemp(tmpl);
     const fs::path shipped = TORVANE_SOURCE_DIR "/content";
     for (const char* sub : {"Scenes", "Templates", "Data"}) {
@@ -32,6 +34,10 @@ inline const fs::path& ContentDir() {
     fs::create_directory_symlink(shipped / "Resources", d / "Resources");
     std::ofstream(d / "Scenes" / "Empty.json") << R"({"objects": []})";
     engine::Log::SetSink([](const engine::LogEntry&) {});
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(tmpl, ec);
+    });
     engine::Application::set_contentPath(d.string());
     return d;
   }();

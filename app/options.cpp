@@ -42,7 +42,7 @@ std::string UsageText() {
          "                        a headless run plays stage 1)\n"
          "  --scene NAME          scene to load instead of a stage\n"
          "  --content DIR         content folder (default: ./content)\n"
-         "  --authoring           run as the authoring tool\n"
+         "  --authoring           run as the authoring tool (F2: the services panel)\n"
          "  --script FILE         timed input steps (JSON)\n"
          "  --play-record FILE    play a record file back from the first frame\n"
          "  --dump-state FILE|-   write the stage state as JSON when the run ends\n"

@@ -124,7 +124,8 @@ using namespace engine;
 
 TORVANE_TYPE(MeshFilter, "MeshFilter") {
   t.Field("primitive", &MeshFilter::primitive);
-  t.Field("outline", &MeshFilter::outline);
+  // Far more than any shape needs; the extrusion's triangulation grows faster than its points.
+  t.Field("outline", &MeshFilter::outline).AtMost(1024);
   t.Field("depth", &MeshFilter::depth);
 }
 TORVANE_TYPE(Renderer, "Renderer") {

@@ -202,6 +202,20 @@ TEST(ContentErrorsTest, OutOfRangeDeepAndHugeContentIsRefusedAtLoad) {
          t["components"][3]["points"] = pts;
        },
        {"Templates/Piece0.json", "/components/3/points", "at most"}},
+      {"a 20,000-point mesh outline",
+       "Templates/PlateRect.json",
+       [](json& t) {
+         for (json& c : t["components"])
+           if (c["type"] == "MeshFilter") {
+             json pts = json::array();
+             for (int i = 0; i < 20000; ++i) {
+               const double a = 6.283185307 * i / 20000;
+               pts.push_back({1.6 * std::cos(a), 0.7 * std::sin(a)});
+             }
+             c["outline"] = pts;
+           }
+       },
+       {"Templates/PlateRect.json", "/outline", "20000 elements; at most 1024"}},
   });
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/resources.h"
+#include "engine/core/runtime.h"
 #include "engine/platform/screen.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
@@ -18,8 +19,13 @@ namespace engine::sdk::detail {
 
 namespace {
 
+// Rendered texts by size and content, kept with the runtime as the UI's text cache is.
+struct AdTexts : Service {
+  std::map<std::string, std::shared_ptr<Texture2D>> cache;
+};
+
 std::shared_ptr<Texture2D> TextTexture(const std::string& text, int px) {
-  static std::map<std::string, std::shared_ptr<Texture2D>> cache;
+  auto& cache = Runtime::State<AdTexts>().cache;
   const std::string key = std::to_string(px) + "\n" + text;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   auto font = Resources::Load<Font>("Fonts/DejaVuSans");

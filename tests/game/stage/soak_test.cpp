@@ -159,7 +159,6 @@ TEST(SoakTest, SeededRandomGamesOnRandomStagesKeepTheStageInvariants) {
     if (!ended) ++outcomes[Name(inv.state())];
     InputFeed::Reset();
   }
-  Screen::Reset();
   std::ostringstream summary;
   for (const auto& [state, n] : outcomes) summary << " " << state << " " << n;
   RecordProperty("outcomes", summary.str());

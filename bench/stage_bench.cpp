@@ -135,22 +135,30 @@ BENCHMARK(BM_StressStageFramesDuringPlay)->Unit(benchmark::kMillisecond);
 static void BM_SceneReload(benchmark::State& state) {
   torvane_test::InGame rig;
   for (auto _ : state) {
-    SceneManager::LoadScene("Ingame");
+    SceneManager::LoadScene(rig.scene);
     rig.rt.Step(kFrame);
     rig.rt.Step(kFrame);
   }
-  if (!rig.Playing()) state.SkipWithError("the reloaded stage did not start");
+  // A load that fails leaves the old stage playing: the error says so.
+  if (const std::string error = rig.rt.TakeLoadError(); !error.empty())
+    state.SkipWithError(error.c_str());
+  else if (!rig.Playing())
+    state.SkipWithError("the reloaded stage did not start");
 }
 BENCHMARK(BM_SceneReload)->Unit(benchmark::kMillisecond);
 
 static void BM_StressSceneReload(benchmark::State& state) {
   torvane_test::InGame rig(torvane_test::kStress);
   for (auto _ : state) {
-    SceneManager::LoadScene("Stress");
+    SceneManager::LoadScene(rig.scene);
     rig.rt.Step(kFrame);
     rig.rt.Step(kFrame);
   }
-  if (!rig.Playing()) state.SkipWithError("the reloaded stage did not start");
+  // A load that fails leaves the old stage playing: the error says so.
+  if (const std::string error = rig.rt.TakeLoadError(); !error.empty())
+    state.SkipWithError(error.c_str());
+  else if (!rig.Playing())
+    state.SkipWithError("the reloaded stage did not start");
 }
 BENCHMARK(BM_StressSceneReload)->Unit(benchmark::kMillisecond);
 

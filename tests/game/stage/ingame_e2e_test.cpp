@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/authoring/board.h"
 #include "game/framework/orv_audio_manager.h"
 #include "game/motion/order_vm.h"
 #include "game/stage/piece_view.h"
@@ -206,14 +207,7 @@ TEST_F(IngameTest, ACoveredPieceIgnoresTheTap) {
 // Whether a plate of a layer above this piece is drawn over any point of the disc of radius r
 // around the piece's centre, from the plates' outlines alone (no physics).
 bool DrawnUnderAPlateAbove(PieceVM& piece, float r) {
-  auto inside = [](const std::vector<engine::Vector2>& poly, engine::Vector2 p) {
-    bool in = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-      if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-          p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
-        in = !in;
-    return in;
-  };
+  const auto inside = &Torvane::authoring::Inside;
   const engine::Vector3 c = piece.transform().position();
   std::vector<engine::Vector2> samples = {{c.x, c.y}};
   for (float k : {0.5f, 1.0f})

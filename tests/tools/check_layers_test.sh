@@ -10,8 +10,8 @@ tree() {  # tree NAME FILE=INCLUDE...: a tree whose files each include one heade
   local t="$tmp/$1"
   shift
   mkdir -p "$t"
-  for spec in "$@"; do
-    local f="${spec%%=*}" inc="${spec#*=}"
+  for entry in "$@"; do
+    local f="${entry%%=*}" inc="${entry#*=}"
     mkdir -p "$t/$(dirname "$f")"
     printf '#pragma once\n#include "%s"\n' "$inc" >>"$t/$f"
   done

@@ -82,9 +82,10 @@ int BreadthFirst(const Case& c, std::vector<int>& dist, std::deque<Vector2Int>& 
   return -1;
 }
 
-void BM_HeapAStar(benchmark::State& state) {
+// One route per iteration over the case set, searched by `search`.
+template <class Search>
+void RunRoutes(benchmark::State& state, Search& search) {
   const auto& cases = Cases(state.range(0) != 0);
-  AStar search;
   std::size_t i = 0;
   for (auto _ : state) {
     const Case& c = cases[i++ % cases.size()];
@@ -93,6 +94,11 @@ void BM_HeapAStar(benchmark::State& state) {
     benchmark::DoNotOptimize(route);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
+void BM_HeapAStar(benchmark::State& state) {
+  AStar search;
+  RunRoutes(state, search);
   if (state.range(0) != 0) return;
 
   // Route quality over a larger set, once.
@@ -125,16 +131,8 @@ void BM_HeapAStar(benchmark::State& state) {
 BENCHMARK(BM_HeapAStar)->Arg(0)->Arg(1);
 
 void BM_LiteralScanAStar(benchmark::State& state) {
-  const auto& cases = Cases(state.range(0) != 0);
   torvane_test::LiteralGridSearch search;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const Case& c = cases[i++ % cases.size()];
-    auto route = search.GetRoute({kSide, kSide}, c.start, c.goal,
-                                 [&c](Vector2Int p) { return c.Blocked(p); });
-    benchmark::DoNotOptimize(route);
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  RunRoutes(state, search);
 }
 BENCHMARK(BM_LiteralScanAStar)->Arg(0)->Arg(1);
 

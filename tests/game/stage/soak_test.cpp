@@ -26,20 +26,6 @@ constexpr int kGames = 200;
 constexpr int kFramesPerGame = 400;
 constexpr float kDt = 1.0f / 15;  // coarse frames: more play per frame, a few fixed steps each
 
-const char* Name(GameStateType s) {
-  switch (s) {
-    case GameStateType::Ready:
-      return "Ready";
-    case GameStateType::Playing:
-      return "Playing";
-    case GameStateType::GameClear:
-      return "GameClear";
-    case GameStateType::GameOver:
-      return "GameOver";
-  }
-  return "?";
-}
-
 // Checks the invariants of the stage after a frame; returns the first broken one, or "".
 class Invariants {
  public:
@@ -72,7 +58,9 @@ class Invariants {
       const bool allowed = (state_ == GameStateType::Ready && s == GameStateType::Playing) ||
                            (state_ == GameStateType::Playing &&
                             (s == GameStateType::GameClear || s == GameStateType::GameOver));
-      if (!allowed) return std::string("the game state went ") + Name(state_) + " -> " + Name(s);
+      if (!allowed)
+        return std::string("the game state went ") + Torvane::GameStateName(state_) + " -> " +
+               Torvane::GameStateName(s);
       state_ = s;
     }
     return "";
@@ -156,7 +144,7 @@ TEST(SoakTest, SeededRandomGamesOnRandomStagesKeepTheStageInvariants) {
       // The game is over; a random tap may press the panel's button, which starts a new one.
       if (inv.state() == GameStateType::GameClear || inv.state() == GameStateType::GameOver) break;
     }
-    if (!ended) ++outcomes[Name(inv.state())];
+    if (!ended) ++outcomes[Torvane::GameStateName(inv.state())];
     InputFeed::Reset();
   }
   std::ostringstream summary;

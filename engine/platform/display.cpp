@@ -7,33 +7,75 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
 namespace {
-struct State {
+
+// The window of one runtime: it is closed when the runtime ends, and a new runtime starts with
+// none.
+struct DisplayState : Service {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  // The context that was current when this one was made (another runtime's), made current again
+  // when this one closes.
+  SDL_Window* outer_window = nullptr;
+  SDL_GLContext outer_context = nullptr;
   int generation = 0;
-  int next_generation = 1;
   bool visible = false;
   bool fullscreen = false;
+  ~DisplayState() override;
+};
+
+// Process-wide: the close listeners are registered once by the modules that hold GPU objects,
+// and context generations are never reused, so that an object made for one runtime's context
+// is never taken for one of a later context.
+struct Registry {
+  int next_generation = 1;
   std::vector<std::function<void()>> close_listeners;
 };
-State& S() {
-  static State s;
-  return s;
+Registry& R() {
+  static Registry r;
+  return r;
 }
+
+DisplayState& S() {
+  return Runtime::State<DisplayState>();
+}
+
+void CloseDisplay(DisplayState& s) {
+  if (s.context)
+    for (auto& fn : R().close_listeners) fn();
+  if (s.context) SDL_GL_DeleteContext(s.context);
+  if (s.window) SDL_DestroyWindow(s.window);
+  if (s.outer_context) SDL_GL_MakeCurrent(s.outer_window, s.outer_context);
+  if (s.window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  s.context = nullptr;
+  s.window = nullptr;
+  s.outer_window = nullptr;
+  s.outer_context = nullptr;
+  s.generation = 0;
+}
+
+DisplayState::~DisplayState() {
+  CloseDisplay(*this);
+}
+
 }  // namespace
 
 bool Display::Open(const Options& o, std::string* error) {
-  if (S().window) Close();
+  DisplayState& s = S();
+  if (s.window) CloseDisplay(s);
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
-    if (S().context) SDL_GL_DeleteContext(S().context);
-    if (S().window) SDL_DestroyWindow(S().window);
-    S().context = nullptr;
-    S().window = nullptr;
+    if (s.context) SDL_GL_DeleteContext(s.context);
+    if (s.window) SDL_DestroyWindow(s.window);
+    if (s.outer_context) SDL_GL_MakeCurrent(s.outer_window, s.outer_context);
+    s.context = nullptr;
+    s.window = nullptr;
+    s.outer_window = nullptr;
+    s.outer_context = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   };
@@ -49,41 +91,34 @@ bool Display::Open(const Options& o, std::string* error) {
   Uint32 flags = (o.gl ? SDL_WINDOW_OPENGL : 0) | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  S().window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                o.width, o.height, flags);
-  if (!S().window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+  s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              o.width, o.height, flags);
+  if (!s.window) return fail(std::string("cannot open a window: ") + SDL_GetError());
   if (!o.gl) {
-    S().visible = o.visible;
-    S().fullscreen = false;
+    s.visible = o.visible;
+    s.fullscreen = false;
     return true;
   }
-  S().context = SDL_GL_CreateContext(S().window);
-  if (!S().context)
-    return fail(std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError());
-  if (SDL_GL_MakeCurrent(S().window, S().context) != 0)
+  s.outer_window = SDL_GL_GetCurrentWindow();
+  s.outer_context = SDL_GL_GetCurrentContext();
+  s.context = SDL_GL_CreateContext(s.window);
+  if (!s.context) return fail(std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError());
+  if (SDL_GL_MakeCurrent(s.window, s.context) != 0)
     return fail(std::string("cannot use the OpenGL context: ") + SDL_GetError());
   if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is not available");
   SDL_GL_SetSwapInterval(o.visible ? 1 : 0);
-  S().visible = o.visible;
-  S().fullscreen = false;
-  S().generation = S().next_generation++;
+  s.visible = o.visible;
+  s.fullscreen = false;
+  s.generation = R().next_generation++;
   return true;
 }
 
 void Display::AddCloseListener(std::function<void()> fn) {
-  S().close_listeners.push_back(std::move(fn));
+  R().close_listeners.push_back(std::move(fn));
 }
 
 void Display::Close() {
-  State& s = S();
-  if (s.context)
-    for (auto& fn : s.close_listeners) fn();
-  if (s.context) SDL_GL_DeleteContext(s.context);
-  if (s.window) SDL_DestroyWindow(s.window);
-  if (s.window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  s.context = nullptr;
-  s.window = nullptr;
-  s.generation = 0;
+  CloseDisplay(S());
 }
 
 bool Display::IsOpen() {

@@ -1,6 +1,8 @@
 #pragma once
 // The window and its OpenGL 3.3 core context. Without a display, SDL's offscreen driver (EGL)
 // gives a hidden window whose context renders just the same, for screenshots and tests.
+// Each runtime has its own: the window closes when its runtime ends, and a new runtime starts
+// with none (one opened while no runtime exists goes to the next runtime made).
 
 #include <functional>
 #include <string>
@@ -23,13 +25,17 @@ class Display {
   // Opens the window and makes its context current. False (with the reason in *error) when no
   // context can be made (or, without gl, no window).
   static bool Open(const Options& options, std::string* error = nullptr);
+  // Closes the window; the context that was current when it opened (an outer runtime's) is
+  // current again.
   static void Close();
-  // Runs just before a context is destroyed, while it is still current (to free GPU objects).
+  // Runs just before a context is destroyed, while it is still current (to free GPU objects); for
+  // the contexts of every runtime.
   static void AddCloseListener(std::function<void()> fn);
   static bool IsOpen();
   static bool visible();
   static SDL_Window* window();
-  // Changes with every new context; 0 while none is open. GPU objects of an older one are gone.
+  // Changes with every new context and is never reused, in any runtime; 0 while none is open.
+  // GPU objects of an older one are gone.
   static int ContextGeneration();
   // The drawable size of the window in pixels.
   static void DrawableSize(int& width, int& height);

@@ -14,18 +14,23 @@ namespace engine {
 
 namespace {
 
-struct State {
+// What the window has told one runtime.
+struct WindowState : Service {
   bool quit = false;
   bool focus_lost = false, minimised = false;
   bool follow = false;
-  std::vector<Window::Listener> listeners;
   std::map<SDL_FingerID, Touch> touches;
   std::map<SDL_FingerID, int> finger_ids;
 };
 
-State& S() {
-  static State s;
-  return s;
+WindowState& S() {
+  return Runtime::State<WindowState>();
+}
+
+// Registered once by the modules that read raw events, for every runtime.
+std::vector<Window::Listener>& Listeners() {
+  static std::vector<Window::Listener> listeners;
+  return listeners;
 }
 
 // A window point (in window units, origin top left) as a screen pixel (origin bottom left),
@@ -79,19 +84,11 @@ KeyCode KeyFromSdl(int k) {
 }
 
 void Window::AddListener(Listener l) {
-  S().listeners.push_back(std::move(l));
+  Listeners().push_back(std::move(l));
 }
 
 bool Window::quitRequested() {
   return S().quit;
-}
-
-void Window::ResetState() {
-  auto listeners = std::move(S().listeners);
-  const bool follow = S().follow;
-  S() = State{};
-  S().listeners = std::move(listeners);
-  S().follow = follow;
 }
 
 void Window::set_screenFollowsWindow(bool on) {
@@ -130,7 +127,7 @@ bool Window::PumpEvents(Runtime& rt) {
 }
 
 void Window::HandleEvent(Runtime& rt, const SDL_Event& e) {
-  for (auto& l : S().listeners) l(e);
+  for (auto& l : Listeners()) l(e);
   switch (e.type) {
     case SDL_QUIT:
       S().quit = true;

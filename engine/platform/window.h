@@ -1,7 +1,8 @@
 #pragma once
 // The window's events into the engine: pointer, buttons, keys and touches go into InputFeed (the
 // path scripts use too), focus loss and minimising pause the runtime, F11 switches full screen,
-// and a resize changes the screen size.
+// and a resize changes the screen size. What it has seen (a close request, focus, touches down)
+// belongs to the current runtime.
 
 #include <functional>
 
@@ -20,9 +21,8 @@ class Window {
   // Handles one event (the pump calls this; tests feed events through it).
   static void HandleEvent(Runtime& rt, const SDL_Event& e);
   static bool quitRequested();
-  static void ResetState();
 
-  // Other consumers of raw events (the immediate-mode GUI).
+  // Other consumers of raw events (the immediate-mode GUI), for every runtime.
   using Listener = std::function<void(const SDL_Event&)>;
   static void AddListener(Listener l);
 

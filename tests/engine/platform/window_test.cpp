@@ -33,11 +33,6 @@ struct WindowTest : ::testing::Test {
     std::string why;
     ASSERT_TRUE(Display::Open(o, &why)) << "no offscreen window: " << why;
     InstallInputPhase(rt);
-    Window::ResetState();
-  }
-  void TearDown() override {
-    Window::ResetState();
-    Display::Close();
   }
   void Send(SDL_Event e) { Window::HandleEvent(rt, e); }
   void Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {

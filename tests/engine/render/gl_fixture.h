@@ -26,7 +26,6 @@ struct GlFixture : ::testing::Test {
   }
   // For fixtures built on this one: whether SetUp ended the test.
   bool NoContext() const { return IsSkipped() || HasFatalFailure(); }
-  void TearDown() override { engine::Display::Close(); }
   // An orthographic main camera at z = -10 showing world x and y from -5 to 5.
   engine::Camera& MakeCamera(engine::Color background = {0, 0, 0.2f, 1}) {
     engine::SceneObject& o = engine::CreateObject("Main Camera");

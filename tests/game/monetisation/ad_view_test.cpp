@@ -32,12 +32,8 @@ class AdViewTest : public torvane_test::DataFolderTest {
     o.visible = false;
     o.offscreen = true;
     std::string why;
+    // The stage's runtime, made next, takes the window over and closes it at its end.
     if (!Display::Open(o, &why)) TORVANE_NO_GL(why);
-    opened_ = true;
-  }
-  void TearDown() override {
-    if (opened_) Display::Close();
-    DataFolderTest::TearDown();
   }
   // The shipped stage with a booted ad service.
   struct Stage : torvane_test::AdWorld {
@@ -64,7 +60,6 @@ class AdViewTest : public torvane_test::DataFolderTest {
           (std::filesystem::path(dir) / (std::string(name) + ".png")).string()));
     }
   }
-  bool opened_ = false;
 };
 
 TEST_F(AdViewTest, AnInterstitialCoversTheScreenWithItsCloseButton) {

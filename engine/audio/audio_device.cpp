@@ -10,15 +10,21 @@
 
 #include "engine/core/log.h"
 #include "engine/core/quiet_stderr.h"
+#include "engine/core/runtime.h"
 
 namespace engine::audio {
 
 namespace {
 
-struct Device {
+// One runtime's view of the mixer. SDL's audio and the mixer are one per process, so the device
+// belongs to the runtime that opened it; to any other it stays closed, and it closes when its
+// runtime ends.
+struct Device : Service {
+  ~Device() override;
   bool output_wanted = false;
   bool open = false;
-  bool failed = false;  // neither driver opened; do not retry every load
+  bool failed = false;   // neither driver opened; do not retry every load
+  bool refused = false;  // told once that another runtime holds the mixer
   bool audible = false;
   std::string driver;
   std::vector<int> free_channels;
@@ -28,12 +34,22 @@ struct Device {
   int generation = 0;
 };
 
-Device& D() {
-  static Device d;
-  return d;
+// Process-wide, since the mixer is: which runtime's device holds it, and the generations handed
+// out (never reused, so a channel of one runtime's device is never taken for a later one's).
+struct Mixer {
+  const Device* holder = nullptr;
+  int generation = 0;
+};
+Mixer& M() {
+  static Mixer m;
+  return m;
 }
 
-bool OpenWith(const char* driver) {
+Device& D() {
+  return Runtime::State<Device>();
+}
+
+bool OpenWith(Device& d, const char* driver) {
   if (driver) SDL_setenv("SDL_AUDIODRIVER", driver, 1);
   QuietStderr quiet;  // the sound servers' and ALSA's probing; a failure is reported once below
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -42,7 +58,7 @@ bool OpenWith(const char* driver) {
     return false;
   }
   const char* name = SDL_GetCurrentAudioDriver();
-  D().driver = name ? name : "";
+  d.driver = name ? name : "";
   return true;
 }
 
@@ -67,6 +83,26 @@ void WarnSilent(const std::string& why) {
   Log::Warning("no sound device (" + why + "); sound stays silent");
 }
 
+void CloseDevice(Device& d) {
+  if (!d.open) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  d.music_owner = nullptr;
+  d.music = nullptr;
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  d.open = d.audible = false;
+  d.driver.clear();
+  d.free_channels.clear();
+  d.next_channel = 0;
+  d.generation = ++M().generation;  // channels handed out before are gone
+  M().holder = nullptr;
+}
+
+Device::~Device() {
+  CloseDevice(*this);
+}
+
 }  // namespace
 
 void SetOutputWanted(bool on) {
@@ -83,7 +119,7 @@ void SetOutputWanted(bool on) {
   // A dummy-driver mixer opened for decoding is reopened on the real driver when sound is
   // wanted; a real one is closed when it no longer is. A dummy one stays for decoding.
   if (on || d.audible) {
-    Close();
+    CloseDevice(d);
     d.failed = false;
   }
 }
@@ -96,12 +132,18 @@ bool EnsureOpen() {
   Device& d = D();
   if (d.open) return true;
   if (d.failed) return false;
+  if (M().holder) {
+    if (!d.refused)
+      Log::Warning("the sound mixer is held by another runtime; sound stays silent in this one");
+    d.refused = true;
+    return false;
+  }
   const bool probe = d.output_wanted && DeviceMayExist();
-  if (probe && OpenWith(nullptr)) {
+  if (probe && OpenWith(d, nullptr)) {
     d.open = d.audible = true;
   } else {
     if (d.output_wanted) WarnSilent(probe ? Mix_GetError() : "no sound card or sound server");
-    if (OpenWith("dummy")) {
+    if (OpenWith(d, "dummy")) {
       d.open = true;
       d.audible = false;
     }
@@ -112,7 +154,8 @@ bool EnsureOpen() {
     return false;
   }
   Mix_AllocateChannels(16);
-  ++d.generation;
+  M().holder = &d;
+  d.generation = ++M().generation;
   return true;
 }
 
@@ -129,19 +172,7 @@ std::string DriverName() {
 }
 
 void Close() {
-  Device& d = D();
-  if (!d.open) return;
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  d.music_owner = nullptr;
-  d.music = nullptr;
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  d.open = d.audible = false;
-  d.driver.clear();
-  d.free_channels.clear();
-  d.next_channel = 0;
-  ++d.generation;  // channels handed out before are gone
+  CloseDevice(D());
 }
 
 int Generation() {

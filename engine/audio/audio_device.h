@@ -1,8 +1,11 @@
 #pragma once
-// The process's sound device. Clips decode through the mixer, so it is opened on first use: with
+// The runtime's sound device. Clips decode through the mixer, so it is opened on first use: with
 // the platform's driver when sound output is wanted (the window), else with SDL's "dummy" driver.
 // Playback state lives on the sources, never in the device, so a run without any device behaves
 // the same as one with it.
+// The mixer is one per process: it belongs to the runtime that opened it (one opened while no
+// runtime exists goes to the next runtime made) and closes when that runtime ends. To another
+// runtime alive meanwhile it stays closed, and sound is silent there.
 
 #include <string>
 
@@ -14,17 +17,19 @@ namespace engine::audio {
 void SetOutputWanted(bool on);
 bool OutputWanted();
 
-// Opens the mixer when it is not open yet. False when not even the dummy driver opens.
+// Opens the mixer when it is not open yet. False when not even the dummy driver opens, or when
+// another runtime holds it.
 bool EnsureOpen();
 bool IsOpen();
 // True when sources are mirrored to a real (or dummy) device channel.
 bool Audible();
 // The driver in use ("pulseaudio", "dummy", ...) or "" when closed.
 std::string DriverName();
-// Closes the mixer (end of the program, or tests that reopen it).
+// Closes the mixer (the runtime's end does it too).
 void Close();
 
-// Changes each time the mixer opens; channels of an older generation are gone.
+// Changes each time the mixer opens or closes, and is never reused; channels of an older
+// generation are gone.
 int Generation();
 
 // The one music stream the mixer plays: started for an owner (a source), which alone may change

@@ -20,6 +20,27 @@ using namespace engine;
 
 namespace {
 
+// SDL_AUDIODRIVER set for one test, as it was afterwards.
+class DriverEnv {
+ public:
+  explicit DriverEnv(const char* driver) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    had_ = old != nullptr;
+    if (old) saved_ = old;
+    setenv("SDL_AUDIODRIVER", driver, 1);
+  }
+  ~DriverEnv() {
+    if (had_)
+      setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
+  }
+
+ private:
+  bool had_ = false;
+  std::string saved_;
+};
+
 struct AudioFixture : ::testing::Test {
   void SetUp() override { Application::set_contentPath(TORVANE_SOURCE_DIR "/content"); }
   Runtime rt;
@@ -104,20 +125,59 @@ TEST_F(AudioFixture, SourcesFromContentLoadTheirClipAndPlayOnAwake) {
 }
 
 TEST(AudioDeviceTest, AMissingSoundDeviceFallsBackToTheDummyDriver) {
-  audio::Close();
-  const char* old = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = old ? old : "";
-  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  const DriverEnv env("no_such_driver");
+  Runtime rt;
   audio::SetOutputWanted(true);
   EXPECT_TRUE(audio::EnsureOpen());
   EXPECT_EQ(audio::DriverName(), "dummy");
   EXPECT_FALSE(audio::Audible());
-  audio::SetOutputWanted(false);
-  audio::Close();
-  if (old)
-    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else
-    unsetenv("SDL_AUDIODRIVER");
+}
+
+// The mixer is one per process: the runtime that opened it has it until its end, which closes
+// it; another runtime alive meanwhile sees it closed and cannot take the music stream.
+TEST(AudioDeviceTest, TheMixerBelongsToTheRuntimeThatOpenedItAndClosesWithIt) {
+  const DriverEnv env("dummy");  // asked for, so heard
+  Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+  auto outer = std::make_unique<Runtime>();
+  audio::SetOutputWanted(true);
+  auto& music = CreateObject("music").AddComponent<AudioSource>();
+  music.set_clip(Resources::Load<AudioClip>("BGM/stage"));
+  music.set_loop(true);
+  music.Play();
+  ASSERT_TRUE(audio::Audible());
+  ASSERT_TRUE(audio::OwnsMusic(&music));
+  const int generation = audio::Generation();
+  {
+    Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+    Runtime inner;
+    audio::SetOutputWanted(true);
+    EXPECT_FALSE(audio::IsOpen());
+    EXPECT_FALSE(audio::EnsureOpen()) << "held by the outer runtime";
+    EXPECT_EQ(Resources::Load<AudioClip>("SE/pick"), nullptr);
+    EXPECT_FALSE(audio::OwnsMusic(&music));
+    auto& other = CreateObject("other").AddComponent<AudioSource>();
+    other.set_clip(Resources::Load<AudioClip>("BGM/home"));
+    other.Play();
+    audio::StopMusic(&music);
+    audio::Close();
+    EXPECT_NE(audio::Generation(), generation);
+  }
+  EXPECT_TRUE(audio::Audible()) << "the inner runtime's end leaves the outer's mixer open";
+  EXPECT_EQ(audio::Generation(), generation);
+  EXPECT_TRUE(audio::OwnsMusic(&music));
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  EXPECT_EQ(Mix_QuerySpec(&freq, &format, &channels), 1);
+
+  outer.reset();
+  EXPECT_EQ(Mix_QuerySpec(&freq, &format, &channels), 0) << "the runtime's end closes the mixer";
+  Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+  Runtime next;
+  EXPECT_FALSE(audio::IsOpen()) << "a new runtime starts with the mixer closed";
+  EXPECT_NE(Resources::Load<AudioClip>("SE/pick"), nullptr);
+  EXPECT_TRUE(audio::IsOpen());
+  EXPECT_NE(audio::Generation(), generation) << "generations are never reused";
 }
 
 // Music streams from its file; its length and (when asked for) its samples are those of the same
@@ -136,11 +196,8 @@ TEST_F(AudioFixture, MusicStreamsWithTheLengthAndSamplesOfTheWholeSound) {
   ASSERT_EQ(music->chunk()->alen, whole->chunk()->alen);
   EXPECT_EQ(0, std::memcmp(music->chunk()->abuf, whole->chunk()->abuf, whole->chunk()->alen));
 
-  audio::Close();
-  const char* old = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = old ? old : "";
-  setenv("SDL_AUDIODRIVER", "dummy", 1);  // asked for, so heard: a device that plays
-  audio::SetOutputWanted(true);
+  const DriverEnv env("dummy");  // asked for, so heard: a device that plays
+  audio::SetOutputWanted(true);  // reopens the decoding mixer on that driver
   ASSERT_TRUE(audio::EnsureOpen());
   ASSERT_TRUE(audio::Audible());
   auto home = Resources::Load<AudioClip>("BGM/home");
@@ -168,12 +225,6 @@ TEST_F(AudioFixture, MusicStreamsWithTheLengthAndSamplesOfTheWholeSound) {
   EXPECT_EQ(Mix_PlayingMusic(), 1);
   a.set_clip(nullptr);  // frees the stream that plays
   EXPECT_EQ(Mix_PlayingMusic(), 0);
-  audio::SetOutputWanted(false);
-  audio::Close();
-  if (old)
-    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else
-    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -47,8 +47,7 @@ void BM_FrameWith500MeshesAndAFullCanvas(benchmark::State& state) {
       benchmark::DoNotOptimize(g.ReadPixel(0, 0));  // waits for the GPU to finish the frame
     }
     state.counters["draw_calls"] = g.drawCalls();
-  }
-  Display::Close();
+  }  // the runtime took the display over, and its end closes it
 }
 BENCHMARK(BM_FrameWith500MeshesAndAFullCanvas)->Unit(benchmark::kMillisecond);
 
@@ -65,15 +64,11 @@ void ColdStartsToFirstFrame(benchmark::State& state, BuildScene build) {
     }
     {
       Runtime rt;
-      if (!build(rt)) {
-        Display::Close();
-        return;
-      }
+      if (!build(rt)) return;
       rt.Step(1.0f / 60);
       Graphics::current().RenderFrame();
       benchmark::DoNotOptimize(Graphics::current().ReadPixel(0, 0));
-    }
-    Display::Close();
+    }  // the runtime's end closes the display it took over
   }
 }
 

@@ -8,7 +8,7 @@
 #include "app/state_dump.h"
 #include "engine/core/scene.h"
 #include "engine/core/type_registry.h"
-#include "engine/render/camera.h"
+#include "engine/gfx/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/field_codec.h"
 #include "engine/core/scene_object.h"
-#include "engine/render/camera.h"
+#include "engine/gfx/camera.h"
 #include "engine/render/graphics.h"
 
 namespace engine {
@@ -119,7 +119,7 @@ void ParticleService::Remove(ParticleSystem* p) {
 
 namespace {
 [[maybe_unused]] const bool kPass = [] {
-  Graphics::RegisterPass(600, [](Graphics& g, const FrameInfo& f) {
+  Graphics::DeclarePass(600, [](Graphics& g, const FrameInfo& f) {
     auto* s = Runtime::Current().FindService<anim::ParticleService>();
     if (!s || !f.camera) return;
     const Vector3 right = f.camera->transform().right(), up = f.camera->transform().up();

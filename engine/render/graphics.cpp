@@ -1,6 +1,7 @@
 // The renderer over OpenGL. In order below:
-//   shaders and the pass registry    the mesh and quad programs (GLSL text), Passes()
-//   Graphics service                 frame hook, RegisterPass, EnsureGpu (framebuffer, programs)
+//   shaders                          the mesh and quad programs (GLSL text)
+//   Graphics service                 frame hook, the passes (declared, added, removed),
+//                                    EnsureGpu (framebuffer, programs)
 //   RenderFrame                      the frame's lights, then per camera by depth: clear,
 //                                    DrawScene and the scene passes; then the overlay passes
 //   drawing                          DrawScene, DrawMesh, DrawQuad
@@ -23,14 +24,14 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/texture.h"
 #include "engine/platform/display.h"
 #include "engine/platform/screen.h"
-#include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderers.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -172,11 +173,6 @@ GLuint Link(const char* vs, const char* fs) {
   return p;
 }
 
-std::multimap<int, Graphics::Pass>& Passes() {
-  static std::multimap<int, Graphics::Pass> p;
-  return p;
-}
-
 struct Uniforms {
   std::map<std::string, GLint> cache;
   GLuint program = 0;
@@ -222,7 +218,8 @@ struct Graphics::Gpu {
   }
 };
 
-Graphics::Graphics() {
+Graphics::Graphics() : passes_(Declared()) {
+  for (const PassEntry& p : passes_) next_pass_ = std::max(next_pass_, p.id + 1);
   hook_ = Runtime::Current().AddHook(Phase::Render, frame_order::render::kGraphics, [this] {
     if (auto_render_ && Display::IsOpen()) RenderFrame();
   });
@@ -236,8 +233,52 @@ Graphics& Graphics::current() {
   return Runtime::Current().GetService<Graphics>();
 }
 
-void Graphics::RegisterPass(int order, Pass pass) {
-  Passes().emplace(order, std::move(pass));
+std::vector<Graphics::PassEntry>& Graphics::Declared() {
+  static std::vector<PassEntry> declared;
+  return declared;
+}
+
+namespace {
+
+// Keeps the entries by order, a new one after those of its order.
+template <class Entry>
+void InsertByOrder(std::vector<Entry>& v, Entry e) {
+  auto at = std::upper_bound(v.begin(), v.end(), e.order,
+                             [](int order, const Entry& x) { return order < x.order; });
+  v.insert(at, std::move(e));
+}
+
+}  // namespace
+
+void Graphics::DeclarePass(int order, Pass pass) {
+  auto& d = Declared();
+  InsertByOrder(d, PassEntry{order, static_cast<PassId>(d.size()) + 1, std::move(pass)});
+}
+
+Graphics::PassId Graphics::AddPass(int order, Pass pass) {
+  const PassId id = next_pass_++;
+  PassEntry e{order, id, std::move(pass)};
+  if (drawing_)
+    added_.push_back(std::move(e));
+  else
+    InsertByOrder(passes_, std::move(e));
+  return id;
+}
+
+void Graphics::RemovePass(PassId id) {
+  if (drawing_) {
+    removed_.push_back(id);
+    return;
+  }
+  std::erase_if(passes_, [id](const PassEntry& p) { return p.id == id; });
+}
+
+void Graphics::ApplyPassChanges() {
+  for (PassEntry& e : added_) InsertByOrder(passes_, std::move(e));
+  added_.clear();
+  const std::vector<PassId> removed = std::move(removed_);
+  removed_.clear();
+  for (PassId id : removed) RemovePass(id);
 }
 
 bool Graphics::EnsureGpu(int width, int height) {
@@ -300,6 +341,7 @@ bool Graphics::RenderFrame() {
   if (!EnsureGpu(w, h)) return false;
   Gpu& g = *gpu_;
   draw_calls_ = 0;
+  drawing_ = true;
   glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
   glViewport(0, 0, w, h);
   glDisable(GL_CULL_FACE);
@@ -347,14 +389,16 @@ bool Graphics::RenderFrame() {
     }
     FrameInfo f{w, h, cam, cam->viewProjectionMatrix()};
     DrawScene(f);
-    for (auto& [order, pass] : Passes())
-      if (order < 1000) pass(*this, f);
+    for (const PassEntry& p : passes_)
+      if (p.order < 1000) p.pass(*this, f);
   }
   FrameInfo overlay{
       w, h, nullptr,
       glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f)};
-  for (auto& [order, pass] : Passes())
-    if (order >= 1000) pass(*this, overlay);
+  for (const PassEntry& p : passes_)
+    if (p.order >= 1000) p.pass(*this, overlay);
+  drawing_ = false;
+  ApplyPassChanges();
 
   if (Display::visible()) {
     int dw = 0, dh = 0;

@@ -54,10 +54,19 @@ class Graphics : public Service {
   // Writes the last frame as PNG (through a temporary file and a rename).
   bool SaveScreenshot(const std::string& file, std::string* error = nullptr) const;
 
-  // Passes run after the cameras' scene drawing, by order. Scene passes (order < 1000) run once
-  // per camera with its matrices and depth; overlay passes (order >= 1000) run once, without depth.
+  // Passes run after the cameras' scene drawing, by order (equal orders as they were added).
+  // Scene passes (order < 1000) run once per camera with its matrices and depth; overlay passes
+  // (order >= 1000) run once, without depth.
   using Pass = std::function<void(Graphics&, const FrameInfo&)>;
-  static void RegisterPass(int order, Pass pass);
+  using PassId = int;
+  // A pass every renderer starts with: the modules that draw (canvases, particles, ads, the GUI)
+  // declare theirs as the program starts, as types are registered. A renderer made later does
+  // not see it; the pass keeps its state in the runtime's services, never in itself.
+  static void DeclarePass(int order, Pass pass);
+  // A pass of this renderer (and so of its runtime) alone. Added or removed while a frame is
+  // drawn, it takes effect from the next frame.
+  PassId AddPass(int order, Pass pass);
+  void RemovePass(PassId id);
 
   // Drawing helpers for passes.
   void DrawMesh(const Mesh& mesh, int submesh, const Matrix4& model, const Material& material,
@@ -74,6 +83,18 @@ class Graphics : public Service {
   struct Gpu;
   bool EnsureGpu(int width, int height);
   void DrawScene(const FrameInfo& frame);
+  void ApplyPassChanges();
+  struct PassEntry {
+    int order;
+    PassId id;
+    Pass pass;
+  };
+  static std::vector<PassEntry>& Declared();
+  std::vector<PassEntry> passes_;  // by order
+  std::vector<PassEntry> added_;   // while a frame is drawn
+  std::vector<PassId> removed_;    // while a frame is drawn
+  PassId next_pass_ = 1;
+  bool drawing_ = false;
   std::unique_ptr<Gpu> gpu_;
   bool auto_render_ = false;
   int draw_calls_ = 0;

@@ -7,8 +7,8 @@
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "engine/gfx/texture.h"
 #include "engine/render/light.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 

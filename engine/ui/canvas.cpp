@@ -5,8 +5,8 @@
 
 #include "engine/core/field_codec.h"
 #include "engine/core/runtime.h"
+#include "engine/gfx/camera.h"
 #include "engine/platform/screen.h"
-#include "engine/render/camera.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 

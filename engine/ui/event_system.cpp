@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/gfx/camera.h"
 #include "engine/input/input.h"
-#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
-#include "engine/render/texture.h"
+#include "engine/gfx/texture.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/field_codec.h"
 #include "engine/core/resources.h"
-#include "engine/render/texture.h"
+#include "engine/gfx/texture.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

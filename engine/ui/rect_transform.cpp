@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/field_codec.h"
-#include "engine/render/camera.h"
+#include "engine/gfx/camera.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "engine/core/transform.h"
-#include "engine/render/camera.h"
+#include "engine/gfx/camera.h"
 #include "engine/rx/observable.h"
 #include "engine/task/cancellation.h"
 #include "engine/tween/ease.h"

@@ -12,8 +12,8 @@
 #include "engine/core/event.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
+#include "engine/gfx/texture.h"
 #include "engine/render/material.h"
-#include "engine/render/texture.h"
 #include "engine/ui/font.h"
 
 enum class AssetLoadType : int { DL = 0, Builtin = 1, BuiltInEncrypt = 2 };

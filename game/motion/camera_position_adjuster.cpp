@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/transform.h"
-#include "engine/render/camera.h"
+#include "engine/gfx/camera.h"
 
 namespace Torvane {
 

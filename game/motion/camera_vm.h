@@ -6,7 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
-#include "engine/render/camera.h"
+#include "engine/gfx/camera.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/sequence.h"
 #include "game/framework/mvvm/mvvm.h"

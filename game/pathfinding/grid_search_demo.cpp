@@ -5,8 +5,8 @@
 
 #include "engine/core/field_codec.h"
 #include "engine/core/scene_object.h"
+#include "engine/gfx/camera.h"
 #include "engine/input/input.h"
-#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "game/pathfinding/pathfinding.h"
 

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "engine/core/field_codec.h"
+#include "engine/gfx/camera.h"
 #include "engine/physics2d/physics2d.h"
-#include "engine/render/camera.h"
 #include "game/input/input_blocked_by_ui_strategy.h"
 
 namespace Torvane {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/scene_object.h"
-#include "engine/render/camera.h"
+#include "engine/gfx/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/button.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/gfx/camera.h"
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
-#include "engine/render/camera.h"
 #include "game/model/piece_model.h"
 #include "game/stage/in_game_scene_vm.h"
 #include "game/stage/piece_touch_target.h"

@@ -9,9 +9,9 @@
 
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
+#include "engine/gfx/texture.h"
 #include "engine/platform/screen.h"
 #include "engine/render/graphics.h"
-#include "engine/render/texture.h"
 #include "engine/sdk/sdk.h"
 #include "engine/ui/font.h"
 
@@ -113,7 +113,7 @@ void DrawFullScreen(Graphics& g, const FrameInfo& f, const AdMediation& ads) {
 
 [[maybe_unused]] const bool kPass = [] {
   // Ads sit above the game's UI and below the authoring GUI.
-  Graphics::RegisterPass(1900, [](Graphics& g, const FrameInfo& f) {
+  Graphics::DeclarePass(1900, [](Graphics& g, const FrameInfo& f) {
     auto* ads = Runtime::Current().FindService<AdMediation>();
     if (!ads) return;
     for (const auto& [id, b] : ads->banners())

@@ -7,22 +7,27 @@
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "engine/gfx/camera.h"
 #include "engine/platform/display.h"
 #include "engine/platform/screen.h"
-#include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "tests/common/gl.h"
+
+// A hidden window of w x h pixels on SDL's offscreen driver.
+inline engine::Display::Options OffscreenDisplay(int w, int h) {
+  engine::Display::Options o;
+  o.width = w;
+  o.height = h;
+  o.visible = false;
+  o.offscreen = true;
+  return o;
+}
 
 struct GlFixture : ::testing::Test {
   void SetUp() override {
     engine::Screen::SetSize(kW, kH);
-    engine::Display::Options o;
-    o.width = kW;
-    o.height = kH;
-    o.visible = false;
-    o.offscreen = true;
     std::string why;
-    if (!engine::Display::Open(o, &why)) TORVANE_NO_GL(why);
+    if (!engine::Display::Open(OffscreenDisplay(kW, kH), &why)) TORVANE_NO_GL(why);
   }
   // For fixtures built on this one: whether SetUp ended the test.
   bool NoContext() const { return IsSkipped() || HasFatalFailure(); }
@@ -53,3 +58,16 @@ inline ::testing::AssertionResult Near(engine::Color got, engine::Color want, fl
              << want.r << ", " << want.g << ", " << want.b << ", " << want.a << ")";
   return ::testing::AssertionSuccess();
 }
+
+// A runtime with an offscreen display of its own, the fixture's size, for tests of what one
+// runtime leaves to the next: the display may be the runtime's, so two of them share none.
+struct DisplayedRuntime {
+  engine::Runtime rt;
+  std::string why;
+  bool gl = false;
+  DisplayedRuntime() {
+    engine::Screen::SetSize(GlFixture::kW, GlFixture::kH);
+    gl = engine::Display::Open(OffscreenDisplay(GlFixture::kW, GlFixture::kH), &why);
+  }
+  ~DisplayedRuntime() { engine::Display::Close(); }
+};

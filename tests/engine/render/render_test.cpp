@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/gfx/texture.h"
 #include "engine/render/light.h"
 #include "engine/render/renderers.h"
-#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"

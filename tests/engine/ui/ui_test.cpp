@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "engine/gfx/camera.h"
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
-#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"

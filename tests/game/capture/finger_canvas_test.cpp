@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/runtime.h"
+#include "engine/gfx/camera.h"
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
-#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"

@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "engine/content/content.h"
+#include "engine/gfx/camera.h"
 #include "engine/input/input.h"
 #include "engine/platform/display.h"
 #include "engine/platform/screen.h"
-#include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "game/stage/piece_vm.h"
 #include "tests/common/gl.h"

@@ -7,8 +7,8 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "engine/gfx/camera.h"
 #include "engine/platform/screen.h"
-#include "engine/render/camera.h"
 #include "game/model/camera_model.h"
 #include "game/motion/camera_position_adjuster.h"
 

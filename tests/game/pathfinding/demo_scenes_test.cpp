@@ -7,9 +7,9 @@
 #include "engine/content/content.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/gfx/camera.h"
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
-#include "engine/render/camera.h"
 #include "game/pathfinding/pathfinding.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/camera.h"
+#include "engine/gfx/camera.h"
 #include "game/model/piece_model.h"
 #include "game/stage/in_game_input_manager.h"
 #include "game/stage/piece_touch_target.h"

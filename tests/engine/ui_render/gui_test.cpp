@@ -2,7 +2,11 @@
 
 #include "engine/ui/gui.h"
 
+#include <imgui.h>
+
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
@@ -89,12 +93,8 @@ TEST_F(GlFixture, SliderJumpsToAPressAndKeepsItsValueOtherwise) {
   EXPECT_NEAR(panel.value, 135, 10);
 }
 
-// A press on a GUI window is the GUI's: a canvas button under it does not see it, one beside it
-// does.
-TEST_F(GlFixture, APressOnAGuiButtonDoesNotReachTheCanvasBelow) {
-  InstallInputPhase(rt);
-  MakeCamera({0, 0, 0, 1});
-  auto& panel = CreateObject("Panel").AddComponent<Panel>();
+// A canvas button over the whole screen, counting its clicks.
+void AddScreenButton(int& clicks) {
   SceneObject& canvas = CreateObject("Canvas");
   canvas.AddComponent<RectTransform>();
   canvas.AddComponent<Canvas>();
@@ -103,8 +103,17 @@ TEST_F(GlFixture, APressOnAGuiButtonDoesNotReachTheCanvasBelow) {
   r.SetAnchors({0, 0}, {1, 1});
   r.sizeDelta = {0, 0};
   b.AddComponent<Image>();
+  b.AddComponent<Button>().onClick.AddListener([&clicks] { ++clicks; });
+}
+
+// A press on a GUI window is the GUI's: a canvas button under it does not see it, one beside it
+// does.
+TEST_F(GlFixture, APressOnAGuiButtonDoesNotReachTheCanvasBelow) {
+  InstallInputPhase(rt);
+  MakeCamera({0, 0, 0, 1});
+  auto& panel = CreateObject("Panel").AddComponent<Panel>();
   int clicks = 0;
-  b.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+  AddScreenButton(clicks);
   Graphics::current().set_autoRender(true);
   auto tap = [&](Vector2 at) {
     InputFeed::MoveMouse(at);
@@ -120,6 +129,42 @@ TEST_F(GlFixture, APressOnAGuiButtonDoesNotReachTheCanvasBelow) {
   tap({150, 20});  // beside it
   EXPECT_EQ(panel.clicks, 1);
   EXPECT_EQ(clicks, 1);
+}
+
+// A runtime made where the last one was (same address, frames counted from 0 again) starts with
+// no GUI of its own: the last one's pointer capture does not swallow its first taps, and its ImGui
+// context ended with it.
+TEST(GuiRuntimeTest, ASecondRuntimeKeepsNothingOfTheFirstOnesGui) {
+  std::optional<DisplayedRuntime> w;
+  auto start = [&] {
+    w.emplace();
+    InstallInputPhase(w->rt);
+    Graphics::current().set_autoRender(true);
+  };
+  start();
+  if (!w->gl) TORVANE_NO_GL(w->why);
+  const Runtime* first = &w->rt;
+  auto& panel = CreateObject("Panel").AddComponent<Panel>();
+  InputFeed::MoveMouse({50, GlFixture::kH - 30.0f});  // on the panel's button
+  for (int i = 0; i < 3; ++i) w->rt.Step(1.0f / 60);
+  ASSERT_GT(panel.calls, 0);
+  ASSERT_TRUE(GUI::pointerCaptured());
+  w.reset();
+  EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "the runtime's ImGui context ended with it";
+
+  start();
+  ASSERT_TRUE(w->gl) << w->why;
+  ASSERT_EQ(&w->rt, first);
+  EXPECT_FALSE(GUI::pointerCaptured());
+  int clicks = 0;
+  AddScreenButton(clicks);
+  // A tap from the very first frame, as a recording played back in a new runtime starts.
+  InputFeed::MoveMouse({50, GlFixture::kH - 30.0f});
+  InputFeed::SetMouseButton(0, true);
+  w->rt.Step(1.0f / 60);
+  InputFeed::SetMouseButton(0, false);
+  w->rt.Step(1.0f / 60);
+  EXPECT_EQ(clicks, 1) << "the canvas button under the first runtime's GUI button gets the tap";
 }
 
 }  // namespace

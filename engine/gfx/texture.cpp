@@ -1,4 +1,4 @@
-#include "engine/render/texture.h"
+#include "engine/gfx/texture.h"
 
 #include <epoxy/gl.h>
 #include <stb_image.h>

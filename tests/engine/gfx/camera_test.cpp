@@ -7,8 +7,8 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "engine/gfx/camera.h"
 #include "engine/platform/screen.h"
-#include "engine/render/camera.h"
 #include "tests/common/numeric.h"
 
 using namespace engine;

@@ -6,9 +6,9 @@
 
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
-#include "engine/render/camera.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/texture.h"
 #include "engine/render/graphics.h"
-#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
@@ -86,7 +86,7 @@ void DrawCanvas(Graphics& g, const Canvas& canvas, const FrameInfo& f, bool dept
 
 [[maybe_unused]] const bool kPasses = [] {
   // Camera and world canvases, in the view of the camera that draws them.
-  Graphics::RegisterPass(500, [](Graphics& g, const FrameInfo& f) {
+  Graphics::DeclarePass(500, [](Graphics& g, const FrameInfo& f) {
     auto* es = Runtime::Current().FindService<EventSystem>();
     if (!es || !f.camera) return;
     for (Canvas* c : es->CanvasesInDrawOrder()) {
@@ -97,7 +97,7 @@ void DrawCanvas(Graphics& g, const Canvas& canvas, const FrameInfo& f, bool dept
     }
   });
   // Overlays, and camera canvases without a camera, over everything.
-  Graphics::RegisterPass(1000, [](Graphics& g, const FrameInfo& f) {
+  Graphics::DeclarePass(1000, [](Graphics& g, const FrameInfo& f) {
     auto* es = Runtime::Current().FindService<EventSystem>();
     ++Texts().frame;
     std::erase_if(Texts().entries,

@@ -59,8 +59,8 @@ inline ::testing::AssertionResult Near(engine::Color got, engine::Color want, fl
   return ::testing::AssertionSuccess();
 }
 
-// A runtime with an offscreen display of its own, the fixture's size, for tests of what one
-// runtime leaves to the next: the display may be the runtime's, so two of them share none.
+// A runtime with an offscreen display of its own, the fixture's size (the display closes as its
+// runtime ends), for tests of what one runtime leaves to the next.
 struct DisplayedRuntime {
   engine::Runtime rt;
   std::string why;
@@ -69,5 +69,4 @@ struct DisplayedRuntime {
     engine::Screen::SetSize(GlFixture::kW, GlFixture::kH);
     gl = engine::Display::Open(OffscreenDisplay(GlFixture::kW, GlFixture::kH), &why);
   }
-  ~DisplayedRuntime() { engine::Display::Close(); }
 };

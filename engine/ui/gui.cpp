@@ -33,7 +33,8 @@ void GuiContext::MakeCurrent() const {
   ImGui::SetCurrentContext(imgui_);
 }
 
-void GuiContext::RunFrame(Runtime& rt, int width, int height, GuiBackend& backend) {
+void GuiContext::RunFrame(Runtime& rt, const std::vector<Behaviour*>& live, int width, int height,
+                          GuiBackend& backend) {
   MakeCurrent();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
@@ -45,7 +46,7 @@ void GuiContext::RunFrame(Runtime& rt, int width, int height, GuiBackend& backen
   ImGui::NewFrame();
   in_frame_ = true;
   widget_ = 0;
-  for (Behaviour* b : rt.LiveBehaviours())
+  for (Behaviour* b : live)
     if (b->isActiveAndEnabled()) rt.Call(*b, "OnGUI", [b] { b->OnGUI(); });
   in_frame_ = false;
   ImGui::Render();

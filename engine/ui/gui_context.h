@@ -3,6 +3,8 @@
 // first GUI frame and destroyed with the runtime, and what the last drawn frame said. Putting a
 // frame on a graphics device is a backend's job (the GL one is in engine/ui_render).
 
+#include <vector>
+
 #include "engine/core/service.h"
 
 struct ImGuiContext;
@@ -10,6 +12,7 @@ struct ImDrawData;
 
 namespace engine {
 
+class Behaviour;
 class Runtime;
 
 class GuiBackend {
@@ -34,9 +37,10 @@ class GuiContext : public Service {
   // Makes this ImGui's current context (ImGui calls act on the current one).
   void MakeCurrent() const;
 
-  // One frame of width x height pixels: the OnGUI hooks of the runtime's live behaviours, fed
-  // with the engine's pointer, then drawn by the backend.
-  void RunFrame(Runtime& rt, int width, int height, GuiBackend& backend);
+  // One frame of width x height pixels: the OnGUI hooks of the given behaviours of the runtime
+  // (its live ones), fed with the engine's pointer, then drawn by the backend.
+  void RunFrame(Runtime& rt, const std::vector<Behaviour*>& live, int width, int height,
+                GuiBackend& backend);
 
   // True while RunFrame runs the OnGUI hooks.
   bool inFrame() const { return in_frame_; }

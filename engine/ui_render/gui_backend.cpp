@@ -74,10 +74,11 @@ namespace {
   // Over everything, the ads included.
   Graphics::DeclarePass(2000, [](Graphics&, const FrameInfo& f) {
     Runtime& rt = Runtime::Current();
-    if (rt.LiveBehaviours().empty()) return;
+    const auto live = rt.LiveBehaviours();
+    if (live.empty()) return;
     GuiGlBackend& backend = GuiGlBackend::current();
     if (!backend.Ensure()) return;
-    backend.gui().RunFrame(rt, f.width, f.height, backend);
+    backend.gui().RunFrame(rt, live, f.width, f.height, backend);
   });
   return true;
 }();

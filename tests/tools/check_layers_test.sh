@@ -44,6 +44,10 @@ expect 1 'game/stage/plate.h:4: "engine/physics2d/detail/world.h" is internal to
   "$(tree internal "${base[@]}" game/stage/plate.h=engine/physics2d/detail/world.h)"
 expect 1 'engine/audio: no public header engine/audio/audio.h' \
   "$(tree nopublic "${base[@]}" engine/audio/clip.h=engine/core/core.h)"
+expect 1 'engine/ui/canvas.h:2: engine/ui includes engine/render ("engine/render/camera.h")' \
+  "$(tree apart "${base[@]}" engine/ui/ui.h=engine/ui/canvas.h engine/ui/canvas.h=engine/render/camera.h)"
+expect 1 'engine/render/camera.h:4: engine/render includes engine/ui' \
+  "$(tree apartback "${base[@]}" engine/ui/ui.h=engine/core/core.h engine/render/camera.h=engine/ui/ui.h)"
 # And the real tree.
 expect 0 'no cycle' "$1"
 echo "check-layers: all cases behave"

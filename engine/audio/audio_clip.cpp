@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/detail/wav_length.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -17,6 +18,14 @@ AudioClip::AudioClip(std::string name, Mix_Music* music, std::string file, float
     : name_(std::move(name)),
       chunk_(nullptr),
       music_(music),
+      streamed_(music != nullptr),
+      file_(std::move(file)),
+      length_(length) {}
+
+AudioClip::AudioClip(std::string name, std::string file, bool streamed, float length)
+    : name_(std::move(name)),
+      chunk_(nullptr),
+      streamed_(streamed),
       file_(std::move(file)),
       length_(length) {}
 
@@ -42,14 +51,30 @@ Mix_Chunk* Decode(const std::string& file) {
 }  // namespace
 
 Mix_Chunk* AudioClip::chunk() const {
-  if (!chunk_ && music_ && audio::EnsureOpen()) chunk_ = Decode(file_);
+  if (!chunk_ && !file_.empty() && audio::EnsureOpen()) chunk_ = Decode(file_);
   return chunk_;
 }
 
+Mix_Music* AudioClip::music() const {
+  if (!music_ && streamed_ && audio::EnsureOpen()) {
+    music_ = Mix_LoadMUS(file_.c_str());
+    streamed_ = music_ != nullptr;  // a file the stream cannot read is played whole
+  }
+  return music_;
+}
+
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file) {
-  if (!audio::EnsureOpen()) return nullptr;
   const std::filesystem::path path(file);
-  if (path.parent_path().filename() == "BGM") {
+  const bool bgm = path.parent_path().filename() == "BGM";
+  // With no sound to be heard, a clip is needed for its length alone, which a WAV file gives
+  // without the mixer; the mixer then opens only if the clip is played aloud or decoded.
+  if (!audio::IsOpen() && !audio::OutputWanted()) {
+    const auto length =
+        bgm ? audio::detail::WavMusicLength(file) : audio::detail::WavEffectLength(file);
+    if (length) return std::make_shared<AudioClip>(path.stem().string(), file, bgm, *length);
+  }
+  if (!audio::EnsureOpen()) return nullptr;
+  if (bgm) {
     if (Mix_Music* music = Mix_LoadMUS(file.c_str())) {
       const double seconds = Mix_MusicDuration(music);
       return std::make_shared<AudioClip>(path.stem().string(), music, file,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -175,6 +177,27 @@ TEST(StateDumpTest, TimeAndAudioAreTheRunsOwn) {
   EXPECT_EQ(d["audio"]["lastSE"], pick) << "the tap's pick sound " << d["audio"];
   EXPECT_NEAR(d["audio"]["bgmVolume"].get<double>(), 0.25, 1e-6) << d["audio"];
   EXPECT_NEAR(d["audio"]["seVolume"].get<double>(), 0.75, 1e-6) << d["audio"];
+}
+
+bool Loaded(const char* soname) {
+  void* h = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+  if (h) dlclose(h);
+  return h != nullptr;
+}
+
+// A run with nothing to hear or see needs its clips for their lengths alone and draws no text, so
+// it loads neither the mixer nor the font library (each brings dozens of libraries with it).
+TEST(StateDumpTest, AHeadlessRunLoadsNeitherTheMixerNorTheFontLibrary) {
+  const char* mixer = "libSDL2_mixer-2.0.so.0";
+  const char* ttf = "libSDL2_ttf-2.0.so.0";
+  if (Loaded(mixer) || Loaded(ttf)) GTEST_SKIP() << "an earlier test of this process loaded one";
+  const json d = RunShipped(R"({"steps": [{"frame": 10, "tap": "Layer0/PlateA/Piece0"},
+                                          {"frame": 40, "tap": "Layer0/PlateA/Piece1"}]})",
+                            120);
+  EXPECT_EQ(d["audio"]["bgm"], "stage");
+  EXPECT_TRUE(d["audio"]["lastSE"].is_string()) << "sounds were played " << d["audio"];
+  EXPECT_FALSE(Loaded(mixer));
+  EXPECT_FALSE(Loaded(ttf));
 }
 
 TEST(StateDumpTest, WritesAtomicallyAndReportsAnUnwritablePlace) {

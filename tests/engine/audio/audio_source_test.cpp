@@ -175,7 +175,9 @@ TEST(AudioDeviceTest, TheMixerBelongsToTheRuntimeThatOpenedItAndClosesWithIt) {
   Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
   Runtime next;
   EXPECT_FALSE(audio::IsOpen()) << "a new runtime starts with the mixer closed";
-  EXPECT_NE(Resources::Load<AudioClip>("SE/pick"), nullptr);
+  auto pick = Resources::Load<AudioClip>("SE/pick");
+  ASSERT_NE(pick, nullptr);
+  EXPECT_NE(pick->chunk(), nullptr) << "decoded through the mixer, which opens for it";
   EXPECT_TRUE(audio::IsOpen());
   EXPECT_NE(audio::Generation(), generation) << "generations are never reused";
 }

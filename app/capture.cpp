@@ -1,3 +1,13 @@
+// Capture: a record file replayed offscreen and encoded as a video. In order below:
+//   helpers                          number flags, a recording's duration, the interrupt flag,
+//                                    the progress bar
+//   FrameQueue                       frames from the render thread to the encoder, buffers reused
+//   ParseCaptureOptions              the capture command's flags
+//   CaptureSession                   the runtime, the offscreen window and the decoding mixer;
+//                                    StepFrame, MixStep (each source's samples of the frame),
+//                                    DrawFrame and the queued readbacks
+//   Export and RunCapture            the render and encoder threads; the command's exit status
+
 #include "app/capture.h"
 
 #include <unistd.h>

@@ -6,6 +6,13 @@
 //
 // Settings come from environment variables TORVANE_<NAME> over settings.json in the data folder.
 // Keys and unit ids are secrets: nothing here ever logs or shows their values.
+//
+// Sections (marked "// ----" below):
+//   data folder and settings         DataFolder, the setting names, Settings, the key forms
+//   ad mediation                     positions, formats, error codes, AdLayout, AdMediation
+//   analytics                        AnalyticsEvent, Analytics, the events and remote-config files
+//   attribution                      Attribution
+//   haptics                          Haptics
 
 #include <cstdint>
 #include <deque>

@@ -1,5 +1,5 @@
-// The tuning assets that ship with the game load, name sounds that exist, and keep the timings in
-// the relations the stage flow relies on.
+// The tuning assets that ship with the game load, name sounds that exist, keep the timings in
+// the relations the stage flow relies on, and ask only for pieces the shipped stage holds.
 
 #include <gtest/gtest.h>
 

@@ -119,7 +119,7 @@ void ParticleService::Remove(ParticleSystem* p) {
 
 namespace {
 [[maybe_unused]] const bool kPass = [] {
-  Graphics::DeclarePass(600, [](Graphics& g, const FrameInfo& f) {
+  Graphics::DeclarePass(frame_order::render_pass::kParticles, [](Graphics& g, const FrameInfo& f) {
     auto* s = Runtime::Current().FindService<anim::ParticleService>();
     if (!s || !f.camera) return;
     const Vector3 right = f.camera->transform().right(), up = f.camera->transform().up();

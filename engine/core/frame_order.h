@@ -60,6 +60,17 @@ namespace render {
 inline constexpr int kGraphics = 0;  // cameras draw their passes
 }  // namespace render
 
+// Inside the renderer's frame (Graphics::DeclarePass): scene passes, below kOverlays, run once
+// per camera after its meshes, with its matrices and depth; overlay passes run once after every
+// camera, in screen pixels without depth.
+namespace render_pass {
+inline constexpr int kSceneCanvases = 500;  // camera and world space canvases
+inline constexpr int kParticles = 600;
+inline constexpr int kOverlays = 1000;  // the first overlay: screen space canvases
+inline constexpr int kAds = 1900;       // over the game's UI
+inline constexpr int kGui = 2000;       // the immediate-mode GUI, over everything
+}  // namespace render_pass
+
 // After the frame's destroys: first the disposables bound to destroyed objects end, then the
 // object event adapters and the routines of destroyed owners are dropped.
 namespace end_of_frame {

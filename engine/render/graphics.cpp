@@ -390,13 +390,13 @@ bool Graphics::RenderFrame() {
     FrameInfo f{w, h, cam, cam->viewProjectionMatrix()};
     DrawScene(f);
     for (const PassEntry& p : passes_)
-      if (p.order < 1000) p.pass(*this, f);
+      if (p.order < frame_order::render_pass::kOverlays) p.pass(*this, f);
   }
   FrameInfo overlay{
       w, h, nullptr,
       glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f)};
   for (const PassEntry& p : passes_)
-    if (p.order >= 1000) p.pass(*this, overlay);
+    if (p.order >= frame_order::render_pass::kOverlays) p.pass(*this, overlay);
   drawing_ = false;
   ApplyPassChanges();
 

@@ -55,8 +55,8 @@ class Graphics : public Service {
   bool SaveScreenshot(const std::string& file, std::string* error = nullptr) const;
 
   // Passes run after the cameras' scene drawing, by order (equal orders as they were added).
-  // Scene passes (order < 1000) run once per camera with its matrices and depth; overlay passes
-  // (order >= 1000) run once, without depth.
+  // Scene passes (order below frame_order::render_pass::kOverlays) run once per camera with its
+  // matrices and depth; overlay passes run once, without depth.
   using Pass = std::function<void(Graphics&, const FrameInfo&)>;
   using PassId = int;
   // A pass every renderer starts with: the modules that draw (canvases, particles, ads, the GUI)

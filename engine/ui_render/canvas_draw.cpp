@@ -86,18 +86,19 @@ void DrawCanvas(Graphics& g, const Canvas& canvas, const FrameInfo& f, bool dept
 
 [[maybe_unused]] const bool kPasses = [] {
   // Camera and world canvases, in the view of the camera that draws them.
-  Graphics::DeclarePass(500, [](Graphics& g, const FrameInfo& f) {
-    auto* es = Runtime::Current().FindService<EventSystem>();
-    if (!es || !f.camera) return;
-    for (Canvas* c : es->CanvasesInDrawOrder()) {
-      if (c->renderMode == RenderMode::ScreenSpaceOverlay) continue;
-      Camera* cam = c->renderMode == RenderMode::ScreenSpaceCamera ? c->worldCamera.TryGet()
-                                                                   : c->eventCamera();
-      if (cam == f.camera) DrawCanvas(g, *c, f, true);
-    }
-  });
+  Graphics::DeclarePass(
+      frame_order::render_pass::kSceneCanvases, [](Graphics& g, const FrameInfo& f) {
+        auto* es = Runtime::Current().FindService<EventSystem>();
+        if (!es || !f.camera) return;
+        for (Canvas* c : es->CanvasesInDrawOrder()) {
+          if (c->renderMode == RenderMode::ScreenSpaceOverlay) continue;
+          Camera* cam = c->renderMode == RenderMode::ScreenSpaceCamera ? c->worldCamera.TryGet()
+                                                                       : c->eventCamera();
+          if (cam == f.camera) DrawCanvas(g, *c, f, true);
+        }
+      });
   // Overlays, and camera canvases without a camera, over everything.
-  Graphics::DeclarePass(1000, [](Graphics& g, const FrameInfo& f) {
+  Graphics::DeclarePass(frame_order::render_pass::kOverlays, [](Graphics& g, const FrameInfo& f) {
     auto* es = Runtime::Current().FindService<EventSystem>();
     ++Texts().frame;
     std::erase_if(Texts().entries,

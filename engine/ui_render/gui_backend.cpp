@@ -45,9 +45,11 @@ bool GuiGlBackend::Ensure() {
   if (ctx == 0) return false;
   if (binding_->context == ctx) return true;
   // Each context that closes takes the backend down with it while it is still current, so here
-  // the backend is not set up. The listener outlives this runtime harmlessly.
+  // the backend is not set up. The listener hears every runtime's closes (and outlives this
+  // runtime harmlessly): another runtime's context is not the one holding these objects.
   Display::AddCloseListener([b = std::weak_ptr<Binding>(binding_)] {
-    if (auto live = b.lock()) live->Shutdown();
+    auto live = b.lock();
+    if (live && live->context == Display::ContextGeneration()) live->Shutdown();
   });
   gui_.MakeCurrent();
   if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
@@ -72,7 +74,7 @@ namespace {
 
 [[maybe_unused]] const bool kPass = [] {
   // Over everything, the ads included.
-  Graphics::DeclarePass(2000, [](Graphics&, const FrameInfo& f) {
+  Graphics::DeclarePass(frame_order::render_pass::kGui, [](Graphics&, const FrameInfo& f) {
     Runtime& rt = Runtime::Current();
     const auto live = rt.LiveBehaviours();
     if (live.empty()) return;

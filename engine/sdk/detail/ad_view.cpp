@@ -113,7 +113,7 @@ void DrawFullScreen(Graphics& g, const FrameInfo& f, const AdMediation& ads) {
 
 [[maybe_unused]] const bool kPass = [] {
   // Ads sit above the game's UI and below the authoring GUI.
-  Graphics::DeclarePass(1900, [](Graphics& g, const FrameInfo& f) {
+  Graphics::DeclarePass(frame_order::render_pass::kAds, [](Graphics& g, const FrameInfo& f) {
     auto* ads = Runtime::Current().FindService<AdMediation>();
     if (!ads) return;
     for (const auto& [id, b] : ads->banners())

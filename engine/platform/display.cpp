@@ -25,19 +25,15 @@ struct DisplayState : Service {
   int generation = 0;
   bool visible = false;
   bool fullscreen = false;
+  std::vector<std::function<void()>> close_listeners;  // for this context alone
   ~DisplayState() override;
 };
 
-// Process-wide: the close listeners are registered once by the modules that hold GPU objects,
-// and context generations are never reused, so that an object made for one runtime's context
-// is never taken for one of a later context.
-struct Registry {
-  int next_generation = 1;
-  std::vector<std::function<void()>> close_listeners;
-};
-Registry& R() {
-  static Registry r;
-  return r;
+// Process-wide, and never reused: an object made for one runtime's context is never taken for
+// one of a later context.
+int NextGeneration() {
+  static int next = 1;
+  return next++;
 }
 
 DisplayState& S() {
@@ -45,8 +41,10 @@ DisplayState& S() {
 }
 
 void CloseDisplay(DisplayState& s) {
+  auto listeners = std::move(s.close_listeners);
+  s.close_listeners.clear();
   if (s.context)
-    for (auto& fn : R().close_listeners) fn();
+    for (auto& fn : listeners) fn();
   if (s.context) SDL_GL_DeleteContext(s.context);
   if (s.window) SDL_DestroyWindow(s.window);
   if (s.outer_context) SDL_GL_MakeCurrent(s.outer_window, s.outer_context);
@@ -109,12 +107,12 @@ bool Display::Open(const Options& o, std::string* error) {
   SDL_GL_SetSwapInterval(o.visible ? 1 : 0);
   s.visible = o.visible;
   s.fullscreen = false;
-  s.generation = R().next_generation++;
+  s.generation = NextGeneration();
   return true;
 }
 
 void Display::AddCloseListener(std::function<void()> fn) {
-  R().close_listeners.push_back(std::move(fn));
+  S().close_listeners.push_back(std::move(fn));
 }
 
 void Display::Close() {

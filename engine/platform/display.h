@@ -28,8 +28,8 @@ class Display {
   // Closes the window; the context that was current when it opened (an outer runtime's) is
   // current again.
   static void Close();
-  // Runs just before a context is destroyed, while it is still current (to free GPU objects); for
-  // the contexts of every runtime.
+  // Runs once, just before the current context is destroyed, while it is still current (to free
+  // the GPU objects made for it). A new context starts with no listeners.
   static void AddCloseListener(std::function<void()> fn);
   static bool IsOpen();
   static bool visible();

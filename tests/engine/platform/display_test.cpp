@@ -19,21 +19,19 @@ namespace {
 
 int g_closes = 0;
 
+// Opens a window whose context's closing is counted.
 bool OpenOffscreen(std::string& why) {
   Display::Options o;
   o.width = 64;
   o.height = 64;
   o.visible = false;
   o.offscreen = true;
-  return Display::Open(o, &why);
+  if (!Display::Open(o, &why)) return false;
+  Display::AddCloseListener([] { ++g_closes; });
+  return true;
 }
 
 TEST(DisplayTest, EachRuntimeHasItsOwnWindowAndItsEndClosesIt) {
-  static const bool registered = [] {
-    Display::AddCloseListener([] { ++g_closes; });
-    return true;
-  }();
-  (void)registered;
   std::set<int> generations;
   auto outer = std::make_unique<Runtime>();
   std::string why;
@@ -45,6 +43,7 @@ TEST(DisplayTest, EachRuntimeHasItsOwnWindowAndItsEndClosesIt) {
   quit.type = SDL_QUIT;
   Window::HandleEvent(*outer, quit);
   ASSERT_TRUE(Window::quitRequested());
+  const int closes_before_inner = g_closes;
   {
     Runtime inner;
     EXPECT_FALSE(Display::IsOpen()) << "a new runtime starts without a window";
@@ -55,11 +54,13 @@ TEST(DisplayTest, EachRuntimeHasItsOwnWindowAndItsEndClosesIt) {
     EXPECT_TRUE(generations.insert(Display::ContextGeneration()).second);
     EXPECT_EQ(SDL_GL_GetCurrentWindow(), Display::window());
     const int closes = g_closes;
-    // Reopening in the same runtime makes a new context too.
+    // Reopening in the same runtime makes a new context too; the listeners of the old one ran
+    // once, and only they.
     ASSERT_TRUE(OpenOffscreen(why)) << why;
     EXPECT_EQ(g_closes, closes + 1);
     EXPECT_TRUE(generations.insert(Display::ContextGeneration()).second);
   }
+  EXPECT_EQ(g_closes, closes_before_inner + 2) << "the inner runtime's end closed its context";
   EXPECT_TRUE(Display::IsOpen()) << "the inner runtime's end leaves the outer window";
   EXPECT_EQ(Display::window(), outer_window);
   EXPECT_EQ(Display::ContextGeneration(), outer_gen);

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/detail/wav_length.h"
+#include "engine/core/runtime.h"
 #include "tests/common/scratch_dir.h"
 
 using namespace engine;
@@ -69,11 +70,6 @@ std::string Bytes(const Wav& w) {
 }
 
 struct WavLengthTest : ::testing::Test {
-  void SetUp() override {
-    audio::Close();
-    audio::SetOutputWanted(false);
-  }
-  void TearDown() override { audio::Close(); }
   // The length the mixer itself gives the file (as an effect, or as music under BGM/): with the
   // mixer open, clips are read through it.
   static float MixerLength(const std::string& file) {
@@ -81,6 +77,7 @@ struct WavLengthTest : ::testing::Test {
     auto clip = AudioClip::LoadFile(file);
     return clip ? clip->length() : -1;
   }
+  Runtime rt;  // starts with the mixer closed and no output wanted, and closes it at its end
   torvane_test::ScratchDir dir;
 };
 

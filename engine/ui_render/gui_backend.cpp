@@ -10,8 +10,9 @@
 
 namespace engine {
 
-// The GL context the backend's objects live in. The display's close listener holds it weakly: a
-// context may close after this runtime has ended, or before.
+// The GL context the backend's objects live in. The display's close listener holds it weakly: the
+// context may close while the backend lives, or after it (a runtime's end takes the newer
+// service, the backend, first).
 struct GuiGlBackend::Binding {
   ImGuiContext* imgui = nullptr;
   int context = 0;  // 0: not set up
@@ -44,9 +45,8 @@ bool GuiGlBackend::Ensure() {
   const int ctx = Display::ContextGeneration();
   if (ctx == 0) return false;
   if (binding_->context == ctx) return true;
-  // Each context that closes takes the backend down with it while it is still current, so here
-  // the backend is not set up. The listener hears every runtime's closes (and outlives this
-  // runtime harmlessly): another runtime's context is not the one holding these objects.
+  // A context that closes takes the backend down with it while it is still current, so here the
+  // backend is not set up; the listener acts only for the context that holds these objects.
   Display::AddCloseListener([b = std::weak_ptr<Binding>(binding_)] {
     auto live = b.lock();
     if (live && live->context == Display::ContextGeneration()) live->Shutdown();

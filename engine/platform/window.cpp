@@ -27,12 +27,6 @@ WindowState& S() {
   return Runtime::State<WindowState>();
 }
 
-// Registered once by the modules that read raw events, for every runtime.
-std::vector<Window::Listener>& Listeners() {
-  static std::vector<Window::Listener> listeners;
-  return listeners;
-}
-
 // A window point (in window units, origin top left) as a screen pixel (origin bottom left),
 // through the letterbox the renderer fits the frame into.
 Vector2 ToScreen(float wx, float wy) {
@@ -83,10 +77,6 @@ KeyCode KeyFromSdl(int k) {
   }
 }
 
-void Window::AddListener(Listener l) {
-  Listeners().push_back(std::move(l));
-}
-
 bool Window::quitRequested() {
   return S().quit;
 }
@@ -127,7 +117,6 @@ bool Window::PumpEvents(Runtime& rt) {
 }
 
 void Window::HandleEvent(Runtime& rt, const SDL_Event& e) {
-  for (auto& l : Listeners()) l(e);
   switch (e.type) {
     case SDL_QUIT:
       S().quit = true;

@@ -4,8 +4,6 @@
 // and a resize changes the screen size. What it has seen (a close request, focus, touches down)
 // belongs to the current runtime.
 
-#include <functional>
-
 #include "engine/input/input.h"
 
 union SDL_Event;
@@ -21,10 +19,6 @@ class Window {
   // Handles one event (the pump calls this; tests feed events through it).
   static void HandleEvent(Runtime& rt, const SDL_Event& e);
   static bool quitRequested();
-
-  // Other consumers of raw events (the immediate-mode GUI), for every runtime.
-  using Listener = std::function<void(const SDL_Event&)>;
-  static void AddListener(Listener l);
 
   // Makes the screen the size of the window's drawable area.
   static void SyncScreenSize();

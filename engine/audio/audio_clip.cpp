@@ -68,7 +68,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file) {
   const bool bgm = path.parent_path().filename() == "BGM";
   // With no sound to be heard, a clip is needed for its length alone, which a WAV file gives
   // without the mixer; the mixer then opens only if the clip is played aloud or decoded.
-  if (!audio::IsOpen() && !audio::OutputWanted()) {
+  if (!audio::IsOpen() && !audio::MayBeHeard()) {
     const auto length =
         bgm ? audio::detail::WavMusicLength(file) : audio::detail::WavEffectLength(file);
     if (length) return std::make_shared<AudioClip>(path.stem().string(), file, bgm, *length);

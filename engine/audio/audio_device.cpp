@@ -23,8 +23,9 @@ struct Device : Service {
   ~Device() override;
   bool output_wanted = false;
   bool open = false;
-  bool failed = false;   // neither driver opened; do not retry every load
-  bool refused = false;  // told once that another runtime holds the mixer
+  bool failed = false;       // neither driver opened; do not retry every load
+  bool refused = false;      // told once that another runtime holds the mixer
+  bool told_silent = false;  // told once that no device is there to be heard
   bool audible = false;
   std::string driver;
   std::vector<int> free_channels;
@@ -83,6 +84,11 @@ void WarnSilent(const std::string& why) {
   Log::Warning("no sound device (" + why + "); sound stays silent");
 }
 
+void WarnNoDevice(Device& d) {
+  if (!d.told_silent) WarnSilent("no sound card or sound server");
+  d.told_silent = true;
+}
+
 void CloseDevice(Device& d) {
   if (!d.open) return;
   Mix_HaltChannel(-1);
@@ -113,7 +119,7 @@ void SetOutputWanted(bool on) {
   if (on && !d.audible && !DeviceMayExist()) {
     // The dummy mixer opened for decoding is all there can be: keep it rather than close it
     // (which waits on its thread) and open the same again.
-    WarnSilent("no sound card or sound server");
+    WarnNoDevice(d);
     return;
   }
   // A dummy-driver mixer opened for decoding is reopened on the real driver when sound is
@@ -142,7 +148,8 @@ bool EnsureOpen() {
   if (probe && OpenWith(d, nullptr)) {
     d.open = d.audible = true;
   } else {
-    if (d.output_wanted) WarnSilent(probe ? Mix_GetError() : "no sound card or sound server");
+    if (d.output_wanted && probe) WarnSilent(Mix_GetError());
+    if (d.output_wanted && !probe) WarnNoDevice(d);
     if (OpenWith(d, "dummy")) {
       d.open = true;
       d.audible = false;
@@ -165,6 +172,15 @@ bool IsOpen() {
 
 bool Audible() {
   return D().open && D().audible;
+}
+
+bool MayBeHeard() {
+  Device& d = D();
+  if (!d.output_wanted) return false;
+  if (d.open) return d.audible;
+  if (DeviceMayExist()) return true;
+  WarnNoDevice(d);
+  return false;
 }
 
 std::string DriverName() {

@@ -23,6 +23,10 @@ bool EnsureOpen();
 bool IsOpen();
 // True when sources are mirrored to a real (or dummy) device channel.
 bool Audible();
+// Whether sources are or could be heard: output is wanted and the mixer is open on a device, or
+// closed while a device may exist. When not, clips need the mixer only to be decoded. A wanted
+// output that no device can give is warned of once.
+bool MayBeHeard();
 // The driver in use ("pulseaudio", "dummy", ...) or "" when closed.
 std::string DriverName();
 // Closes the mixer (the runtime's end does it too).

@@ -12,7 +12,7 @@ bool SharedLibrary::Open() {
   if (IsOpen()) return true;
   if (failed_) return false;
   // Local binding: the library's names do not join the program's, so it cannot shadow ours.
-  void* h = dlopen(soname_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* h = dlopen(soname_.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!h) {
     const char* why = dlerror();
     error_ = why ? why : soname_ + ": cannot be loaded";

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/detail/wav_length.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "tests/common/scratch_dir.h"
 
@@ -158,6 +163,58 @@ TEST_F(WavLengthTest, WhatIsNoPlainWavIsLeftToTheMixer) {
   }
   EXPECT_FALSE(audio::detail::WavMusicLength(dir / "missing.wav"));
   EXPECT_FALSE(audio::detail::WavEffectLength(dir / "missing.wav"));
+}
+
+// An environment variable set (or unset, for null) while it lives.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (saved_)
+      setenv(name_, saved_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+// A window on a machine with no sound card or server: nothing can be heard, so the mixer is not
+// opened for the clips' lengths either; the window is told once that sound stays silent.
+TEST_F(WavLengthTest, AWindowWithNoSoundDeviceReadsClipsWithoutTheMixerAndSaysSoOnce) {
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec) || std::filesystem::exists("/dev/dsp", ec))
+    GTEST_SKIP() << "this machine has a sound card";
+  const ScopedEnv driver("SDL_AUDIODRIVER", nullptr);
+  const ScopedEnv server("PULSE_SERVER", nullptr);
+  const ScopedEnv run("XDG_RUNTIME_DIR", dir.path().c_str());
+  LogCapture log;
+  audio::SetOutputWanted(true);
+  EXPECT_FALSE(audio::MayBeHeard());
+  const std::string root = TORVANE_SOURCE_DIR "/content/Resources/";
+  auto pick = AudioClip::LoadFile(root + "SE/pick.wav");
+  auto stage = AudioClip::LoadFile(root + "BGM/stage.wav");
+  ASSERT_TRUE(pick && stage);
+  EXPECT_FALSE(audio::IsOpen());
+  ASSERT_NE(pick->chunk(), nullptr) << "decoding still opens the mixer, on the dummy driver";
+  EXPECT_TRUE(audio::IsOpen());
+  EXPECT_FALSE(audio::Audible());
+  EXPECT_EQ(log.entries().size(), 1u);
+  EXPECT_TRUE(log.Contains("no sound device (no sound card or sound server)"));
+
+  // Where a sound server may answer, the mixer opens for the clip as before.
+  audio::Close();
+  std::filesystem::create_directories(dir.path() / "pulse");
+  dir.Write("pulse/native", "");
+  EXPECT_TRUE(audio::MayBeHeard());
 }
 
 }  // namespace

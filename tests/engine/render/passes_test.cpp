@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "engine/core/runtime.h"
@@ -28,8 +28,9 @@ Graphics::Pass Fill(Color c, int& runs) {
 
 TEST(GraphicsPassesTest, APassAddedToOneRuntimeNeverRunsInTheNext) {
   int runs = 0;
-  std::optional<DisplayedRuntime> w;
-  w.emplace();
+  // On the heap: g++ 12 at -O3 takes an optional's string for uninitialised and fails the
+  // release build.
+  auto w = std::make_unique<DisplayedRuntime>();
   if (!w->gl) TORVANE_NO_GL(w->why);
   Graphics::current().AddPass(1500, Fill({1, 0, 0, 1}, runs));
   ASSERT_TRUE(Graphics::current().RenderFrame());
@@ -37,7 +38,7 @@ TEST(GraphicsPassesTest, APassAddedToOneRuntimeNeverRunsInTheNext) {
   EXPECT_TRUE(Near(Graphics::current().ReadPixel(kW / 2, kH / 2), {1, 0, 0, 1}));
   w.reset();
 
-  w.emplace();
+  w = std::make_unique<DisplayedRuntime>();
   ASSERT_TRUE(w->gl) << w->why;
   ASSERT_TRUE(Graphics::current().RenderFrame());
   EXPECT_EQ(runs, 1) << "the first runtime's pass ran in the second";

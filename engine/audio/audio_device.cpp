@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/detail/mixer_library.h"
 #include "engine/core/log.h"
 #include "engine/core/quiet_stderr.h"
 #include "engine/core/runtime.h"
@@ -142,6 +143,11 @@ bool EnsureOpen() {
     if (!d.refused)
       Log::Warning("the sound mixer is held by another runtime; sound stays silent in this one");
     d.refused = true;
+    return false;
+  }
+  if (!detail::MixerLibrary().Open()) {  // not installed: neither driver could open it
+    d.failed = true;
+    Log::Warning("sound stays silent: " + detail::MixerLibrary().error());
     return false;
   }
   const bool probe = d.output_wanted && DeviceMayExist();

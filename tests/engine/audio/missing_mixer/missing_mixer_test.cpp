@@ -1,4 +1,4 @@
-// A sound library that cannot be loaded is a missing device: a warning naming it, then the game
+// A sound library that cannot be loaded is a missing device: one warning naming it, then the game
 // runs silent, as when the mixer fails to open. Nothing in this binary opens the mixer library
 // before pointing it at a soname that is not there.
 
@@ -45,11 +45,10 @@ TEST(MissingMixerTest, WithoutTheMixerSoundIsSilentAndClipsStillLastTheirLength)
   LogCapture log;
   audio::SetOutputWanted(true);
   EXPECT_FALSE(audio::EnsureOpen());
-  EXPECT_TRUE(log.Contains("the sound mixer cannot open: libtorvane-missing-mixer.so.0"));
-  const long warned = Warnings(log);
   EXPECT_FALSE(audio::EnsureOpen());
   EXPECT_EQ(Resources::Load<AudioClip>("SE/pick"), nullptr) << "as when the mixer fails to open";
-  EXPECT_EQ(Warnings(log), warned) << "said once, not at every clip";
+  ASSERT_EQ(Warnings(log), 1) << "one line, not one per attempt or clip";
+  EXPECT_TRUE(log.Contains("sound stays silent: libtorvane-missing-mixer.so.0: cannot open"));
 
   // Played silent: a clip read for its length runs its course on frame time.
   audio::SetOutputWanted(false);

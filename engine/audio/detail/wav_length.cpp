@@ -31,21 +31,21 @@ bool IsWav(const std::string& file) {
 
 std::optional<float> WavEffectLength(const std::string& file) {
   if (!IsWav(file)) return std::nullopt;
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) return std::nullopt;
+  if (!SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) return std::nullopt;
   // The same conversion the mixer makes, run for the size it ends at.
   Uint32 converted = len;
   SDL_AudioCVT cvt;
-  const int need = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, kDecodeFormat,
+  const int need = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, kDecodeFormat,
                                      kDecodeChannels, kDecodeRate);
   if (need < 0) {
     SDL_FreeWAV(buf);
     return std::nullopt;
   }
   if (need > 0) {
-    const int frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    const int frame = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
     cvt.len = static_cast<int>(len & ~static_cast<Uint32>(frame - 1));
     cvt.buf = static_cast<Uint8*>(SDL_calloc(1, static_cast<size_t>(cvt.len) * cvt.len_mult));
     if (!cvt.buf) {

@@ -168,17 +168,17 @@ void BM_FixedStepBareBox2D(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedStepBareBox2D)->Unit(benchmark::kMicrosecond);
 
-// Both worlds stepped alternately in one loop; the reported time is ours, the counter the ratio.
-void BM_FixedStepRatio(benchmark::State& state) {
-  Ours ours;
-  Bare bare;
+// Steps our world and the bare one alternately in one loop: the reported (manual) time is ours,
+// the counters both means and their ratio.
+template <class Ours, class Bare>
+void StepAlternately(benchmark::State& state, Ours ours, Bare bare) {
   using Clock = std::chrono::steady_clock;
   double oursSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    ours.Step();
+    ours();
     const auto t1 = Clock::now();
-    bare.Step();
+    bare();
     const auto t2 = Clock::now();
     const double a = std::chrono::duration<double>(t1 - t0).count();
     oursSeconds += a;
@@ -188,6 +188,14 @@ void BM_FixedStepRatio(benchmark::State& state) {
   state.counters["ours_us"] = oursSeconds / static_cast<double>(state.iterations()) * 1e6;
   state.counters["bare_us"] = bareSeconds / static_cast<double>(state.iterations()) * 1e6;
   state.counters["ratio"] = oursSeconds / bareSeconds;
+}
+
+// Both worlds stepped alternately in one loop; the reported time is ours, the counter the ratio.
+void BM_FixedStepRatio(benchmark::State& state) {
+  Ours ours;
+  Bare bare;
+  StepAlternately(
+      state, [&] { ours.Step(); }, [&] { bare.Step(); });
   // Equal counts after the same steps show that both worlds simulate the same thing.
   state.counters["contacts_ours"] =
       static_cast<double>(detail::PhysicsWorld2D::Get().world().GetContactCount());
@@ -265,22 +273,9 @@ void BM_InGameStepRatio(benchmark::State& state) {
   auto& world = detail::PhysicsWorld2D::Get();
   world.Sync();
   auto bare = CopyWorld(world.world());
-  using Clock = std::chrono::steady_clock;
-  double oursSeconds = 0, bareSeconds = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    world.Step(Time::fixedDeltaTime());
-    const auto t1 = Clock::now();
-    bare->Step(Time::fixedDeltaTime(), 8, 3);
-    const auto t2 = Clock::now();
-    const double a = std::chrono::duration<double>(t1 - t0).count();
-    oursSeconds += a;
-    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(a);
-  }
-  state.counters["ours_us"] = oursSeconds / static_cast<double>(state.iterations()) * 1e6;
-  state.counters["bare_us"] = bareSeconds / static_cast<double>(state.iterations()) * 1e6;
-  state.counters["ratio"] = oursSeconds / bareSeconds;
+  StepAlternately(
+      state, [&] { world.Step(Time::fixedDeltaTime()); },
+      [&] { bare->Step(Time::fixedDeltaTime(), 8, 3); });
   state.counters["bodies"] = static_cast<double>(world.world().GetBodyCount());
   state.counters["contacts_ours"] = static_cast<double>(world.world().GetContactCount());
   state.counters["contacts_bare"] = static_cast<double>(bare->GetContactCount());

@@ -14,6 +14,7 @@
 #include "engine/platform/display.h"
 #include "engine/platform/screen.h"
 #include "engine/render/graphics.h"
+#include "tests/common/offscreen_display.h"
 #include "tests/common/stress_scene.h"
 
 using namespace engine;
@@ -21,12 +22,7 @@ using namespace engine;
 namespace {
 
 bool OpenOffscreen() {
-  Display::Options o;
-  o.width = 1080;
-  o.height = 1920;
-  o.visible = false;
-  o.offscreen = true;
-  return Display::Open(o);
+  return Display::Open(torvane_test::OffscreenDisplay(1080, 1920));
 }
 
 void BM_FrameWith500MeshesAndAFullCanvas(benchmark::State& state) {

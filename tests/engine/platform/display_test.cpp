@@ -12,6 +12,7 @@
 #include "engine/platform/display.h"
 #include "engine/platform/window.h"
 #include "tests/common/gl.h"
+#include "tests/common/offscreen_display.h"
 
 using namespace engine;
 
@@ -21,12 +22,7 @@ int g_closes = 0;
 
 // Opens a window whose context's closing is counted.
 bool OpenOffscreen(std::string& why) {
-  Display::Options o;
-  o.width = 64;
-  o.height = 64;
-  o.visible = false;
-  o.offscreen = true;
-  if (!Display::Open(o, &why)) return false;
+  if (!Display::Open(torvane_test::OffscreenDisplay(64, 64), &why)) return false;
   Display::AddCloseListener([] { ++g_closes; });
   return true;
 }

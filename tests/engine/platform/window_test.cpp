@@ -9,6 +9,7 @@
 #include "engine/platform/display.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
+#include "tests/common/offscreen_display.h"
 
 using namespace engine;
 
@@ -24,14 +25,9 @@ class PauseWatcher : public Behaviour {
 struct WindowTest : ::testing::Test {
   void SetUp() override {
     Screen::SetSize(kW, kH);
-    Display::Options o;
-    o.width = kW;
-    o.height = kH;
-    o.visible = false;
-    o.offscreen = true;
-    o.gl = false;
     std::string why;
-    ASSERT_TRUE(Display::Open(o, &why)) << "no offscreen window: " << why;
+    ASSERT_TRUE(Display::Open(torvane_test::OffscreenDisplay(kW, kH, /*gl=*/false), &why))
+        << "no offscreen window: " << why;
     InstallInputPhase(rt);
   }
   void Send(SDL_Event e) { Window::HandleEvent(rt, e); }

@@ -12,16 +12,9 @@
 #include "engine/platform/screen.h"
 #include "engine/render/graphics.h"
 #include "tests/common/gl.h"
+#include "tests/common/offscreen_display.h"
 
-// A hidden window of w x h pixels on SDL's offscreen driver.
-inline engine::Display::Options OffscreenDisplay(int w, int h) {
-  engine::Display::Options o;
-  o.width = w;
-  o.height = h;
-  o.visible = false;
-  o.offscreen = true;
-  return o;
-}
+using torvane_test::OffscreenDisplay;
 
 struct GlFixture : ::testing::Test {
   void SetUp() override {

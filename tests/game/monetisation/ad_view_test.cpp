@@ -13,6 +13,7 @@
 #include "engine/render/graphics.h"
 #include "game/stage/piece_vm.h"
 #include "tests/common/gl.h"
+#include "tests/common/offscreen_display.h"
 #include "tests/game/monetisation/ad_fixture.h"
 
 using namespace engine;
@@ -26,14 +27,9 @@ class AdViewTest : public torvane_test::DataFolderTest {
   void SetUp() override {
     DataFolderTest::SetUp();
     Screen::SetSize(kW, kH);
-    Display::Options o;
-    o.width = kW;
-    o.height = kH;
-    o.visible = false;
-    o.offscreen = true;
     std::string why;
     // The stage's runtime, made next, takes the window over and closes it at its end.
-    if (!Display::Open(o, &why)) TORVANE_NO_GL(why);
+    if (!Display::Open(torvane_test::OffscreenDisplay(kW, kH), &why)) TORVANE_NO_GL(why);
   }
   // The shipped stage with a booted ad service.
   struct Stage : torvane_test::AdWorld {

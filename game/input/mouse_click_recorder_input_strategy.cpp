@@ -1,54 +1,13 @@
 #include "game/input/mouse_click_recorder_input_strategy.h"
 
 #include "engine/core/runtime.h"
-#include "engine/rx/frame_streams.h"
 
 namespace Shared::OrvInput {
-
-MouseClickRecorderInputStrategy::MouseClickRecorderInputStrategy()
-    : _records(std::make_shared<MouseClickRecords>()) {}
-
-MouseClickRecorderInputStrategy::~MouseClickRecorderInputStrategy() {
-  MouseClickRecorderInputStrategy::Dispose();
-}
-
-void MouseClickRecorderInputStrategy::WatchSceneUnload() {
-  // One handler for the strategy's life: an unload ends whatever runs.
-  _sceneUnloaded.Register([this] {
-    if (_isRecording) StopRecording();
-    if (_isSimulating) StopSimulation();
-  });
-}
-
-void MouseClickRecorderInputStrategy::StartRecording() {
-  _records = std::make_shared<MouseClickRecords>();
-  _isRecording = true;
-  _recordingStream.Dispose();
-  _recordingStream = engine::rx::EveryUpdate().Subscribe([this] { Record(); });
-  WatchSceneUnload();
-}
 
 void MouseClickRecorderInputStrategy::Record() {
   // A virtual call: during playback this samples the played-back button.
   const bool held = GetMouseButton(0);
   _records->push_back(MouseClickRecord{engine::Time::time(), held});
-}
-
-void MouseClickRecorderInputStrategy::StopRecording() {
-  _isRecording = false;
-  _recordingStream.Dispose();
-  _recordingStream = engine::rx::Disposable();
-  if (_records) RebaseTimes(*_records);
-}
-
-void MouseClickRecorderInputStrategy::StartSimulation(float speed) {
-  _isSimulating = true;
-  _simulateTime = 0;
-  _simulateSpeed = speed;
-  _simulateRecordIndex = 0;
-  _simulatingStream.Dispose();
-  _simulatingStream = engine::rx::EveryLateUpdate().Subscribe([this] { StepSimulation(); });
-  WatchSceneUnload();
 }
 
 void MouseClickRecorderInputStrategy::StepSimulation() {
@@ -103,12 +62,6 @@ bool MouseClickRecorderInputStrategy::GetMouseButtonUp(int button) {
   if (!_isSimulating) return DefaultInputStrategy::GetMouseButtonUp(button);
   if (button != 0) OnlyPrimary();
   return _isCurrentFrameMouseUp;
-}
-
-void MouseClickRecorderInputStrategy::Dispose() {
-  _recordingStream.Dispose();
-  _simulatingStream.Dispose();
-  _sceneUnloaded.Remove();
 }
 
 }  // namespace Shared::OrvInput

@@ -4,53 +4,13 @@
 
 #include "engine/core/runtime.h"
 #include "engine/platform/screen.h"
-#include "engine/rx/frame_streams.h"
 
 namespace Shared::OrvInput {
-
-MouseMoveRecorderInputStrategy::MouseMoveRecorderInputStrategy()
-    : _records(std::make_shared<MouseMoveRecords>()) {}
-
-MouseMoveRecorderInputStrategy::~MouseMoveRecorderInputStrategy() {
-  MouseMoveRecorderInputStrategy::Dispose();
-}
-
-void MouseMoveRecorderInputStrategy::WatchSceneUnload() {
-  _sceneUnloaded.Register([this] {
-    if (_isRecording) StopRecording();
-    _isSimulating = false;
-  });
-}
-
-void MouseMoveRecorderInputStrategy::StartRecording() {
-  _records = std::make_shared<MouseMoveRecords>();
-  _isRecording = true;
-  _recordingStream.Dispose();
-  _recordingStream = engine::rx::EveryUpdate().Subscribe([this] { Record(); });
-  WatchSceneUnload();
-}
 
 void MouseMoveRecorderInputStrategy::Record() {
   // Reads this object's own position: during playback that is the played-back one.
   const engine::Vector2 v = MousePositionToViewportPosition(GetMousePosition());
   _records->push_back(MouseMoveRecord{engine::Time::time(), v});
-}
-
-void MouseMoveRecorderInputStrategy::StopRecording() {
-  _isRecording = false;
-  _recordingStream.Dispose();
-  _recordingStream = engine::rx::Disposable();
-  if (_records) RebaseTimes(*_records);
-}
-
-void MouseMoveRecorderInputStrategy::StartSimulation(float speed) {
-  _isSimulating = true;
-  _simulateTime = 0;
-  _simulateSpeed = speed;
-  _simulateRecordIndex = 0;
-  _simulatingStream.Dispose();
-  _simulatingStream = engine::rx::EveryLateUpdate().Subscribe([this] { StepSimulation(); });
-  WatchSceneUnload();
 }
 
 void MouseMoveRecorderInputStrategy::StepSimulation() {
@@ -90,12 +50,6 @@ engine::Vector3 MouseMoveRecorderInputStrategy::ViewportPositionToMousePosition(
     engine::Vector2 viewport) {
   return {viewport.x * static_cast<float>(engine::Screen::width()),
           viewport.y * static_cast<float>(engine::Screen::height()), 0};
-}
-
-void MouseMoveRecorderInputStrategy::Dispose() {
-  _recordingStream.Dispose();
-  _simulatingStream.Dispose();
-  _sceneUnloaded.Remove();
 }
 
 }  // namespace Shared::OrvInput

@@ -22,6 +22,15 @@ class ServicesEndToEndTest : public torvane_test::DataFolderTest {
         "analytics_remote_seconds": 0.5})");
     WriteFile("remote-config.json", R"({"difficulty": "hard"})");
   }
+  // The shipped stage loaded as the game loads it, with the panel installed, one frame in.
+  static void StartShippedStage(Runtime& rt) {
+    Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
+    InstallInputPhase(rt);
+    content::InstallSceneResolver();
+    SceneManager::LoadSceneNow("Ingame");
+    ServicesPanel::InstallForAuthoring();
+    rt.Step(0.01f);
+  }
   static void Press(Runtime& rt, KeyCode k) {
     InputFeed::SetKey(k, true);
     rt.Step(0.01f);
@@ -33,13 +42,8 @@ class ServicesEndToEndTest : public torvane_test::DataFolderTest {
 TEST_F(ServicesEndToEndTest, ThePanelsOperationsLeaveTheirLinesInTheAnalyticsFile) {
   Settings();
   Application::set_isEditor(true);
-  Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
   Runtime rt;
-  InstallInputPhase(rt);
-  content::InstallSceneResolver();
-  SceneManager::LoadSceneNow("Ingame");
-  ServicesPanel::InstallForAuthoring();
-  rt.Step(0.01f);
+  StartShippedStage(rt);
   ServicesPanel* panel = ServicesPanel::I();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->ads(), nullptr) << "no service before the panel is opened";
@@ -88,13 +92,8 @@ TEST_F(ServicesEndToEndTest, ThePanelsOperationsLeaveTheirLinesInTheAnalyticsFil
 
 TEST_F(ServicesEndToEndTest, OutsideTheAuthoringModeThereIsNoPanelAndNoService) {
   Settings();
-  Application::set_contentPath(TORVANE_SOURCE_DIR "/content");
   Runtime rt;
-  InstallInputPhase(rt);
-  content::InstallSceneResolver();
-  SceneManager::LoadSceneNow("Ingame");
-  ServicesPanel::InstallForAuthoring();
-  rt.Step(0.01f);
+  StartShippedStage(rt);
   Press(rt, KeyCode::F2);
   EXPECT_EQ(ServicesPanel::I(), nullptr) << "no panel outside the authoring mode";
   EXPECT_EQ(Runtime::Current().FindService<AdMediation>(), nullptr) << "and no service";
